@@ -1,0 +1,110 @@
+// Example host: builds a small object database, edits one asset through
+// undoable commands run by a command manager, undoes and redoes them, and
+// commits the database to a directory.
+#include "changes/valuecommands.h"
+
+#include <fyn4/fyn4.h>
+#include <fyn4/standin/database.h>
+#include <fyn4/standin/tempdir.h>
+#include <zan/fwk/undomanager.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Internal = kesta::datamodel::Internal;
+using fyn4::standin::Database;
+
+namespace {
+
+void PrintAsset(char const* step, Database& db, fyn4::FYNHandle<fyn4::IValueAsset> const& asset)
+{
+    std::string note = "-";
+    fyn4::FYNHandle<fyn4::IMetaData> meta = asset->GetMetaData("Note");
+    if (meta.IsValid()) {
+        note = db.Text(meta->GetValue());
+    }
+    std::printf("%-28s name=%s\n%28s value=%s\n%28s Note=%s\n", step, asset.GetName().c_str(), "",
+                db.Text(asset).c_str(), "", note.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::unique_ptr<fyn4::standin::TempDir> tmp;
+    std::string dir;
+    if (argc > 1) {
+        dir = argv[1];
+    } else {
+        tmp = std::make_unique<fyn4::standin::TempDir>();
+        dir = tmp->Sub("model");
+    }
+
+    Database db(dir);
+    auto i32 = db.Builtin(fyn4::UID_Int32Type());
+    auto str = db.Builtin(fyn4::UID_StringType());
+    auto numbers = db.ArrayType("Numbers", i32, 0);
+    auto tags = db.MapType("Tags", str, i32);
+    auto widgetType = db.ClassType("Widget", {{"label", str}, {"count", i32}, {"numbers", numbers}, {"tags", tags}});
+    auto widget = db.ValueAsset("widget", widgetType);
+    db.SetScalar(widget, "label", std::string("first"));
+    std::string const id = widget.GetDbObjectId().GetStr();
+    fyn4::IDataModelMgr* mgr = db.mgr();
+
+    PrintAsset("start", db, widget);
+
+    // Each command is made right before it runs: constructors look their
+    // target up and remember what undo needs.
+    using Make = std::function<zan::fwk::ICommand*()>;
+    char const* const asset = id.c_str();
+    std::vector<std::pair<char const*, Make>> const steps = {
+        {"set count to 42", [&] { return new Internal::CCopyValueCommand(asset, "count", mgr, db.Int32(42).GetPointee()); }},
+        {"insert 7 at numbers[0]",
+         [&] { return new Internal::CInsertValueInArrayCommand(asset, "numbers", mgr, 0, db.Int32(7).GetPointee()); }},
+        {"insert 9 at numbers[1]",
+         [&] { return new Internal::CInsertValueInArrayCommand(asset, "numbers", mgr, 1, db.Int32(9).GetPointee()); }},
+        {"add tags[\"red\"] = 1",
+         [&] {
+             return new Internal::CAddValueToMapCommand(asset, "tags", mgr, db.String("red").GetPointee(),
+                                                        db.Int32(1).GetPointee());
+         }},
+        {"remove numbers[0]", [&] { return new Internal::CRemoveValueFromArrayCommand(asset, "numbers", mgr, 0); }},
+        {"rename to gadget", [&] { return new Internal::CSetAssetNameCommand(asset, mgr, "gadget"); }},
+        {"set metadata Note",
+         [&] { return new Internal::CSetItemMetadataCommand(asset, mgr, "Note", db.String("checked").GetPointee()); }},
+    };
+
+    zan::fwk::CBaseUndoManager manager;
+    std::vector<char const*> done;
+    for (auto const& step : steps) {
+        zan::fwk::ICommand* command = step.second();
+        bool const ok = manager.ExecuteCommand(command, true);
+        command->Release();  // the manager keeps its own reference
+        if (ok) {
+            done.push_back(step.first);
+        }
+        PrintAsset((std::string(ok ? "do: " : "FAILED: ") + step.first).c_str(), db, widget);
+    }
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        bool const ok = manager.Undo();
+        PrintAsset((std::string(ok ? "undo: " : "FAILED undo: ") + *it).c_str(), db, widget);
+    }
+    for (char const* name : done) {
+        bool const ok = manager.Redo();
+        PrintAsset((std::string(ok ? "redo: " : "FAILED redo: ") + name).c_str(), db, widget);
+    }
+
+    fyn4::FYNRESULT const committed = db.Commit();
+    std::printf("commit to %s: %s\n", dir.c_str(), committed == fyn4::FYN_OK ? "ok" : "failed");
+    if (committed == fyn4::FYN_OK) {
+        for (auto const& entry : std::filesystem::directory_iterator(dir)) {
+            std::printf("  %s (%ju bytes)\n", entry.path().filename().c_str(),
+                        static_cast<std::uintmax_t>(entry.file_size()));
+        }
+    }
+    return committed == fyn4::FYN_OK ? 0 : 1;
+}
