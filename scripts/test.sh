@@ -17,5 +17,17 @@ for variant in normal sanitize; do
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${opts[@]}" >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "== $variant tests"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" | tee "$dir/ctest.log"
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
+  passed_all=$((${passed_all:-0} + total - failed))
+  failed_all=$((${failed_all:-0} + failed))
 done
+
+# The readers of outside text and bytes are fuzzed for a bounded time in a
+# clang build with the same sanitizers.
+echo "== fuzz targets"
+FUZZ_SECONDS=${FUZZ_SECONDS:-30} "$root/scripts/fuzz.sh"
+
+echo "ctest, both builds: ${passed_all} passed, ${failed_all} failed"

@@ -1,0 +1,239 @@
+// The identifier implementations of the data model, each with the factory
+// that makes it and the deleter its references carry.
+#pragma once
+
+#include <kesta/datamodel/ItemID.h>
+
+#include <buffers/buffers.h>
+#include <fyn4/base.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kesta {
+namespace datamodel {
+
+class CSimpleItemID;
+namespace Internal {
+class ItemLibraryInternalAccessor;
+}
+
+// Persistent identity: an item type, an object-id text (the UID) and a path.
+class ItemIDImpl : public IBaseItemIDImpl {
+public:
+    static char const* const g_ImplType;
+
+    struct ImplFactory : ItemIDImplFactory {
+        StrongRef<IBaseItemIDImpl> CreateImpl() override;
+    };
+    template <class T>
+    struct Destroyer {
+        void operator()(T*& object) const
+        {
+            if (object != nullptr) {
+                delete object;
+                object = nullptr;
+            }
+        }
+    };
+
+    ~ItemIDImpl() override;
+    ItemIDImpl(ItemIDImpl const&) = delete;
+    ItemIDImpl& operator=(ItemIDImpl const&) = delete;
+
+    char const* GetImplType() override;
+    bool IsA(char const* implType) override;
+    char const* GetItemType() override;
+    bool IsEqual(StrongRef<IBaseItemIDImpl> const& other) override;
+    bool IsLesser(StrongRef<IBaseItemIDImpl> const& other) override;
+    bool IsValid() override;
+    bool IsVolatile() const override;
+    void SerializeLibRef(LibRef& ref) override;
+    void UnserializeLibRef(LibRef& ref) override;
+    std::string Serialize() const override;
+    void UnSerialize(char const* text) override;
+    void CloneFrom(StrongRef<IBaseItemIDImpl> const& source) override;
+    StrongRef<IBaseItemIDImpl> CloneImpl() override;
+    bool ConvertToType(char const* itemType) override;
+    void PreDestroy() override;
+
+    static StrongRef<ItemIDImpl> GetSafeImpl(StrongRef<IBaseItemIDImpl> const& impl);
+    static ItemIDImpl* GetSafeImpl(IBaseItemIDImpl* impl);
+
+    // Same object: same UID and path; item type and kind are not compared.
+    static bool IsEqualObject(ItemIDImpl* a, ItemIDImpl* b);
+    static bool IsEqualObject(ItemIDImpl* a, char const* uid);
+    static bool IsLesserObject(ItemIDImpl* a, ItemIDImpl* b);
+
+protected:
+    ItemIDImpl();
+
+    void SetItemType(char const* itemType) override;
+    // Null texts give empty texts.
+    void Set(char const* itemType, char const* uid, char const* path);
+    char const* GetUID() const { return m_uid.c_str(); }
+    char const* GetPath() const { return m_path.c_str(); }
+    void CopyFields(ItemIDImpl const& source);
+
+    char const* m_itemType;
+    std::string m_uid;
+    std::string m_path;
+    SoftRef<IBaseItemIDImpl> m_self;
+
+    friend struct ItemIDUnlock;
+};
+
+// Identity of a type. Abstract: the module that registers a factory for
+// "TypeItemIDImpl" gives the four type operations; each writes its result
+// into the identifier given first.
+class TypeItemIDImpl : public ItemIDImpl {
+public:
+    static char const* const g_TypeImplType;
+    typedef std::vector<std::pair<std::string, ItemID>> ArgumentList;
+
+    TypeItemIDImpl();
+    ~TypeItemIDImpl() override;
+
+    char const* GetImplType() override;
+    bool IsA(char const* implType) override;
+
+    static StrongRef<TypeItemIDImpl> GetSafeImpl(StrongRef<IBaseItemIDImpl> const& impl);
+    static TypeItemIDImpl* GetSafeImpl(IBaseItemIDImpl* impl);
+
+    virtual void DeriveType(ItemID& result, Internal::ItemLibraryInternalAccessor const& library,
+                            std::uint64_t argument) = 0;
+    virtual void ResolveType(ItemID& result, Internal::ItemLibraryInternalAccessor const& library) = 0;
+    virtual void SpecializeType(ItemID& result, Internal::ItemLibraryInternalAccessor const& library,
+                                ArgumentList const& arguments) = 0;
+    virtual void BuildSpecializedType(ItemID& result, Internal::ItemLibraryInternalAccessor const& library,
+                                      std::string const& name, ArgumentList const& arguments) = 0;
+};
+
+// Transient identity of an object-database value or type, by its address.
+// The pointee is neither owned nor counted.
+class VolatilePointerItemIDImpl : public IBaseItemIDImpl {
+public:
+    static char const* const g_ImplType;
+
+    struct ImplFactory : ItemIDImplFactory {
+        StrongRef<IBaseItemIDImpl> CreateImpl() override;
+    };
+    template <class T>
+    struct Destroyer {
+        void operator()(T*& object) const
+        {
+            if (object != nullptr) {
+                delete object;
+                object = nullptr;
+            }
+        }
+    };
+
+    ~VolatilePointerItemIDImpl() override;
+    VolatilePointerItemIDImpl(VolatilePointerItemIDImpl const&) = delete;
+    VolatilePointerItemIDImpl& operator=(VolatilePointerItemIDImpl const&) = delete;
+
+    char const* GetImplType() override;
+    bool IsA(char const* implType) override;
+    char const* GetItemType() override;
+    bool IsEqual(StrongRef<IBaseItemIDImpl> const& other) override;
+    bool IsLesser(StrongRef<IBaseItemIDImpl> const& other) override;
+    bool IsValid() override;
+    bool IsVolatile() const override;
+    void SerializeLibRef(LibRef& ref) override;
+    void UnserializeLibRef(LibRef& ref) override;
+    std::string Serialize() const override;
+    void UnSerialize(char const* text) override;
+    void CloneFrom(StrongRef<IBaseItemIDImpl> const& source) override;
+    StrongRef<IBaseItemIDImpl> CloneImpl() override;
+    bool ConvertToType(char const* itemType) override;
+    void PreDestroy() override;
+
+    static StrongRef<VolatilePointerItemIDImpl> GetSafeImpl(StrongRef<IBaseItemIDImpl> const& impl);
+    static VolatilePointerItemIDImpl* GetSafeImpl(IBaseItemIDImpl* impl);
+
+    fyn4::IPathElement* GetPointer() const { return m_pointer; }
+
+protected:
+    VolatilePointerItemIDImpl();
+
+    void SetItemType(char const* itemType) override;
+    void SetPointer(fyn4::IPathElement* pointer) { m_pointer = pointer; }
+
+    fyn4::IPathElement* m_pointer;
+    char const* m_itemType;
+    SoftRef<IBaseItemIDImpl> m_self;
+
+    friend class CSimpleItemID;
+};
+
+// Transient identity of a value or type in a typed binary buffer. The
+// database is not owned; the value pointer is.
+class VolatileBinaryBufferItemIDImpl : public IBaseItemIDImpl {
+public:
+    static char const* const g_ImplType;
+
+    struct ImplFactory : ItemIDImplFactory {
+        StrongRef<IBaseItemIDImpl> CreateImpl() override;
+    };
+    template <class T>
+    struct Destroyer {
+        void operator()(T*& object) const
+        {
+            if (object != nullptr) {
+                delete object;
+                object = nullptr;
+            }
+        }
+    };
+
+    ~VolatileBinaryBufferItemIDImpl() override;
+    VolatileBinaryBufferItemIDImpl(VolatileBinaryBufferItemIDImpl const&) = delete;
+    VolatileBinaryBufferItemIDImpl& operator=(VolatileBinaryBufferItemIDImpl const&) = delete;
+
+    char const* GetImplType() override;
+    bool IsA(char const* implType) override;
+    char const* GetItemType() override;
+    // A set value pointer identifies by the value's address, an unset one by
+    // the descriptor id; an unset one orders before every set one.
+    bool IsEqual(StrongRef<IBaseItemIDImpl> const& other) override;
+    bool IsLesser(StrongRef<IBaseItemIDImpl> const& other) override;
+    bool IsValid() override;
+    bool IsVolatile() const override;
+    void SerializeLibRef(LibRef& ref) override;
+    void UnserializeLibRef(LibRef& ref) override;
+    std::string Serialize() const override;
+    void UnSerialize(char const* text) override;
+    void CloneFrom(StrongRef<IBaseItemIDImpl> const& source) override;
+    StrongRef<IBaseItemIDImpl> CloneImpl() override;
+    bool ConvertToType(char const* itemType) override;
+    void PreDestroy() override;
+
+    static StrongRef<VolatileBinaryBufferItemIDImpl> GetSafeImpl(StrongRef<IBaseItemIDImpl> const& impl);
+    static VolatileBinaryBufferItemIDImpl* GetSafeImpl(IBaseItemIDImpl* impl);
+
+    buffers::Database* GetDB() const { return m_db; }
+    buffers::ValuePointer* GetPtr() const { return m_valuePointer.get(); }
+    unsigned int GetDescID() const { return m_descID; }
+
+protected:
+    VolatileBinaryBufferItemIDImpl();
+
+    void SetItemType(char const* itemType) override;
+    void SetPosition(buffers::Database* db, buffers::ValuePointer const& value, unsigned int descID);
+    void CopyFields(VolatileBinaryBufferItemIDImpl const& source);
+
+    char const* m_itemType;
+    buffers::Database* m_db;
+    std::unique_ptr<buffers::ValuePointer> m_valuePointer;
+    std::uint32_t m_descID;
+    SoftRef<IBaseItemIDImpl> m_self;
+
+    friend class CSimpleItemID;
+};
+
+}  // namespace datamodel
+}  // namespace kesta

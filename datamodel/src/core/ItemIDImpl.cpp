@@ -1,0 +1,489 @@
+#include <kesta/datamodel/ItemIDImpl.h>
+
+#include "core/ItemIDLookup.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <typeinfo>
+
+namespace kesta {
+namespace datamodel {
+
+namespace {
+char const kBaseImplText[] = "BaseItemIDImpl";
+char const kTypeImplText[] = "TypeItemIDImpl";
+char const kVolatilePointerImplText[] = "VolatilePointerItemIDImpl";
+char const kVolatileBinaryBufferImplText[] = "VolatileBinaryBufferItemIDImpl";
+
+template <class X>
+StrongRef<X> CastImpl(StrongRef<IBaseItemIDImpl> const& impl)
+{
+    return DynamicCast<X>(impl);
+}
+
+// The implementation of another identifier as an X, or null. The exact class
+// is the usual case and is told apart without a search of the hierarchy;
+// comparisons in map look-ups depend on it.
+template <class X>
+X* AsKind(IBaseItemIDImpl* other)
+{
+    if (typeid(*other) == typeid(X)) {
+        return static_cast<X*>(other);
+    }
+    return dynamic_cast<X*>(other);
+}
+
+template <class T>
+bool LowerAddress(T const* a, T const* b)
+{
+    return std::less<T const*>()(a, b);
+}
+
+// A value pointer is set when both its words are non-zero; its first word
+// tells which value it designates.
+bool IsSet(buffers::ValuePointer const& value)
+{
+    return value.GetData() != nullptr && value.GetSize() != 0;
+}
+
+std::uintptr_t FirstWord(buffers::ValuePointer const& value)
+{
+    return reinterpret_cast<std::uintptr_t>(value.GetData());
+}
+
+// The text up to the next space from *cursor; the cursor moves past it.
+std::string ReadField(char const*& cursor, char const* what)
+{
+    char const* space = std::strchr(cursor, ' ');
+    if (space == nullptr) {
+        throw ItemIDTextError(what);
+    }
+    std::string field(cursor, space);
+    cursor = space + 1;
+    return field;
+}
+}  // namespace
+
+// ItemIDImpl ------------------------------------------------------------------
+
+char const* const ItemIDImpl::g_ImplType = kBaseImplText;
+
+StrongRef<IBaseItemIDImpl> ItemIDImpl::ImplFactory::CreateImpl()
+{
+    ItemIDImpl* impl = new ItemIDImpl();
+    StrongRef<IBaseItemIDImpl> ref(impl, Destroyer<ItemIDImpl>());
+    impl->m_self = ref;
+    return ref;
+}
+
+ItemIDImpl::ItemIDImpl() : m_itemType(nullptr) {}
+ItemIDImpl::~ItemIDImpl() = default;
+
+char const* ItemIDImpl::GetImplType() { return g_ImplType; }
+bool ItemIDImpl::IsA(char const* implType) { return implType == g_ImplType; }
+char const* ItemIDImpl::GetItemType() { return m_itemType; }
+bool ItemIDImpl::IsValid() { return m_itemType != nullptr; }
+bool ItemIDImpl::IsVolatile() const { return false; }
+void ItemIDImpl::SerializeLibRef(LibRef&) {}
+void ItemIDImpl::UnserializeLibRef(LibRef&) {}
+bool ItemIDImpl::ConvertToType(char const* itemType) { return itemType == m_itemType; }
+void ItemIDImpl::SetItemType(char const* itemType) { m_itemType = itemType; }
+void ItemIDImpl::PreDestroy() {}
+
+bool ItemIDImpl::IsEqual(StrongRef<IBaseItemIDImpl> const& other)
+{
+    IBaseItemIDImpl* o = other.get();
+    if (o == nullptr || o->GetImplType() != GetImplType()) {
+        return false;
+    }
+    ItemIDImpl* x = AsKind<ItemIDImpl>(o);
+    return x != nullptr && m_itemType == x->m_itemType && m_uid == x->m_uid && m_path == x->m_path;
+}
+
+bool ItemIDImpl::IsLesser(StrongRef<IBaseItemIDImpl> const& other)
+{
+    IBaseItemIDImpl* o = other.get();
+    if (o == nullptr) {
+        return false;
+    }
+    char const* mine = GetImplType();
+    char const* theirs = o->GetImplType();
+    if (mine != theirs) {
+        return LowerAddress(mine, theirs);
+    }
+    ItemIDImpl* x = AsKind<ItemIDImpl>(o);
+    if (x == nullptr) {
+        return false;
+    }
+    if (m_itemType != x->m_itemType) {
+        return LowerAddress(m_itemType, x->m_itemType);
+    }
+    int const byUID = m_uid.compare(x->m_uid);  // byte-wise, as unsigned
+    if (byUID != 0) {
+        return byUID < 0;
+    }
+    return m_path.compare(x->m_path) < 0;
+}
+
+std::string ItemIDImpl::Serialize() const
+{
+    std::string text(1, static_cast<char>('0' + (m_uid.empty() ? 0 : 2) + (m_path.empty() ? 0 : 1)));
+    if (m_itemType != nullptr) {
+        text += m_itemType;
+    }
+    text += ' ';
+    if (!m_uid.empty()) {
+        text += m_uid;
+        text += ' ';
+    }
+    if (!m_path.empty()) {
+        text += m_path;
+        text += ' ';
+    }
+    return text;
+}
+
+void ItemIDImpl::UnSerialize(char const* text)
+{
+    // Everything is read first, so that malformed text changes nothing.
+    if (text == nullptr || text[0] == '\0') {
+        throw ItemIDTextError("identifier text without flag");
+    }
+    unsigned const flag = static_cast<unsigned char>(text[0]) - static_cast<unsigned>('0');
+    bool const hasUID = (flag & 2u) != 0;
+    bool const hasPath = (flag & 1u) != 0;
+    char const* cursor = text + 1;
+    std::string const typeText = ReadField(cursor, "identifier text without space after the item type");
+    std::string uid;
+    std::string path;
+    if (hasUID) {
+        uid = ReadField(cursor, "identifier text without space after the UID");
+    }
+    if (hasPath) {
+        path = ReadField(cursor, "identifier text without space after the path");
+    }
+
+    // A field the flag does not announce keeps its value.
+    if (hasUID) {
+        m_uid = uid;
+    }
+    if (hasPath) {
+        m_path = path;
+    }
+    m_itemType = nullptr;
+    if (!typeText.empty() && (!m_uid.empty() || !m_path.empty())) {
+        m_itemType = Internal::FindTypeFromName(typeText.c_str());
+    }
+}
+
+void ItemIDImpl::CopyFields(ItemIDImpl const& source)
+{
+    m_itemType = source.m_itemType;
+    m_uid = source.m_uid;
+    m_path = source.m_path;
+}
+
+void ItemIDImpl::CloneFrom(StrongRef<IBaseItemIDImpl> const& source)
+{
+    IBaseItemIDImpl* s = source.get();
+    if (s == nullptr || !s->IsA(g_ImplType)) {
+        return;
+    }
+    if (ItemIDImpl* x = GetSafeImpl(s)) {
+        CopyFields(*x);
+    }
+}
+
+// Copies from this object itself rather than through its self reference, so
+// that an implementation made outside a factory still clones whole.
+StrongRef<IBaseItemIDImpl> ItemIDImpl::CloneImpl()
+{
+    ImplFactory factory;
+    StrongRef<IBaseItemIDImpl> copy = factory.CreateImpl();
+    static_cast<ItemIDImpl*>(copy.get())->CopyFields(*this);
+    return copy;
+}
+
+void ItemIDImpl::Set(char const* itemType, char const* uid, char const* path)
+{
+    m_itemType = itemType;
+    m_uid = uid != nullptr ? uid : "";
+    m_path = path != nullptr ? path : "";
+}
+
+StrongRef<ItemIDImpl> ItemIDImpl::GetSafeImpl(StrongRef<IBaseItemIDImpl> const& impl)
+{
+    return CastImpl<ItemIDImpl>(impl);
+}
+
+ItemIDImpl* ItemIDImpl::GetSafeImpl(IBaseItemIDImpl* impl)
+{
+    return dynamic_cast<ItemIDImpl*>(impl);
+}
+
+bool ItemIDImpl::IsEqualObject(ItemIDImpl* a, ItemIDImpl* b)
+{
+    if (a == b) {
+        return true;
+    }
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    return a->m_uid == b->m_uid && a->m_path == b->m_path;
+}
+
+bool ItemIDImpl::IsEqualObject(ItemIDImpl* a, char const* uid)
+{
+    if (a == nullptr || uid == nullptr) {
+        return false;
+    }
+    return a->m_uid == uid;
+}
+
+bool ItemIDImpl::IsLesserObject(ItemIDImpl* a, ItemIDImpl* b)
+{
+    if (a == b) {
+        return false;
+    }
+    if (a == nullptr) {
+        return true;
+    }
+    if (b == nullptr) {
+        return false;
+    }
+    int const byUID = a->m_uid.compare(b->m_uid);
+    if (byUID != 0) {
+        return byUID < 0;
+    }
+    return a->m_path.compare(b->m_path) < 0;
+}
+
+// TypeItemIDImpl --------------------------------------------------------------
+
+char const* const TypeItemIDImpl::g_TypeImplType = kTypeImplText;
+
+TypeItemIDImpl::TypeItemIDImpl() = default;
+TypeItemIDImpl::~TypeItemIDImpl() = default;
+
+char const* TypeItemIDImpl::GetImplType() { return g_TypeImplType; }
+
+bool TypeItemIDImpl::IsA(char const* implType)
+{
+    return implType == g_TypeImplType || implType == ItemIDImpl::g_ImplType;
+}
+
+StrongRef<TypeItemIDImpl> TypeItemIDImpl::GetSafeImpl(StrongRef<IBaseItemIDImpl> const& impl)
+{
+    return CastImpl<TypeItemIDImpl>(impl);
+}
+
+TypeItemIDImpl* TypeItemIDImpl::GetSafeImpl(IBaseItemIDImpl* impl)
+{
+    return dynamic_cast<TypeItemIDImpl*>(impl);
+}
+
+// VolatilePointerItemIDImpl ---------------------------------------------------
+
+char const* const VolatilePointerItemIDImpl::g_ImplType = kVolatilePointerImplText;
+
+StrongRef<IBaseItemIDImpl> VolatilePointerItemIDImpl::ImplFactory::CreateImpl()
+{
+    VolatilePointerItemIDImpl* impl = new VolatilePointerItemIDImpl();
+    StrongRef<IBaseItemIDImpl> ref(impl, Destroyer<VolatilePointerItemIDImpl>());
+    impl->m_self = ref;
+    return ref;
+}
+
+VolatilePointerItemIDImpl::VolatilePointerItemIDImpl() : m_pointer(nullptr), m_itemType(nullptr) {}
+VolatilePointerItemIDImpl::~VolatilePointerItemIDImpl() = default;
+
+char const* VolatilePointerItemIDImpl::GetImplType() { return g_ImplType; }
+bool VolatilePointerItemIDImpl::IsA(char const* implType) { return implType == g_ImplType; }
+char const* VolatilePointerItemIDImpl::GetItemType() { return m_itemType; }
+bool VolatilePointerItemIDImpl::IsValid() { return m_pointer != nullptr; }
+bool VolatilePointerItemIDImpl::IsVolatile() const { return true; }
+void VolatilePointerItemIDImpl::SerializeLibRef(LibRef&) {}
+void VolatilePointerItemIDImpl::UnserializeLibRef(LibRef&) {}
+std::string VolatilePointerItemIDImpl::Serialize() const { return std::string(); }
+void VolatilePointerItemIDImpl::UnSerialize(char const*) {}
+bool VolatilePointerItemIDImpl::ConvertToType(char const*) { return false; }
+void VolatilePointerItemIDImpl::SetItemType(char const* itemType) { m_itemType = itemType; }
+void VolatilePointerItemIDImpl::PreDestroy() {}
+
+bool VolatilePointerItemIDImpl::IsEqual(StrongRef<IBaseItemIDImpl> const& other)
+{
+    IBaseItemIDImpl* o = other.get();
+    if (o == nullptr || o->GetImplType() != g_ImplType) {
+        return false;
+    }
+    VolatilePointerItemIDImpl* x = AsKind<VolatilePointerItemIDImpl>(o);
+    return x != nullptr && m_pointer == x->m_pointer;
+}
+
+bool VolatilePointerItemIDImpl::IsLesser(StrongRef<IBaseItemIDImpl> const& other)
+{
+    IBaseItemIDImpl* o = other.get();
+    if (o == nullptr) {
+        return false;
+    }
+    char const* theirs = o->GetImplType();
+    if (theirs != g_ImplType) {
+        return LowerAddress(g_ImplType, theirs);
+    }
+    VolatilePointerItemIDImpl* x = AsKind<VolatilePointerItemIDImpl>(o);
+    return x != nullptr && LowerAddress(m_pointer, x->m_pointer);
+}
+
+void VolatilePointerItemIDImpl::CloneFrom(StrongRef<IBaseItemIDImpl> const& source)
+{
+    IBaseItemIDImpl* s = source.get();
+    if (s == nullptr || !s->IsA(g_ImplType)) {
+        return;
+    }
+    if (VolatilePointerItemIDImpl* x = GetSafeImpl(s)) {
+        m_pointer = x->m_pointer;
+        m_itemType = x->m_itemType;
+    }
+}
+
+StrongRef<IBaseItemIDImpl> VolatilePointerItemIDImpl::CloneImpl()
+{
+    ImplFactory factory;
+    StrongRef<IBaseItemIDImpl> copy = factory.CreateImpl();
+    auto* x = static_cast<VolatilePointerItemIDImpl*>(copy.get());
+    x->m_pointer = m_pointer;
+    x->m_itemType = m_itemType;
+    return copy;
+}
+
+StrongRef<VolatilePointerItemIDImpl> VolatilePointerItemIDImpl::GetSafeImpl(StrongRef<IBaseItemIDImpl> const& impl)
+{
+    return CastImpl<VolatilePointerItemIDImpl>(impl);
+}
+
+VolatilePointerItemIDImpl* VolatilePointerItemIDImpl::GetSafeImpl(IBaseItemIDImpl* impl)
+{
+    return dynamic_cast<VolatilePointerItemIDImpl*>(impl);
+}
+
+// VolatileBinaryBufferItemIDImpl ----------------------------------------------
+
+char const* const VolatileBinaryBufferItemIDImpl::g_ImplType = kVolatileBinaryBufferImplText;
+
+StrongRef<IBaseItemIDImpl> VolatileBinaryBufferItemIDImpl::ImplFactory::CreateImpl()
+{
+    VolatileBinaryBufferItemIDImpl* impl = new VolatileBinaryBufferItemIDImpl();
+    StrongRef<IBaseItemIDImpl> ref(impl, Destroyer<VolatileBinaryBufferItemIDImpl>());
+    impl->m_self = ref;
+    return ref;
+}
+
+VolatileBinaryBufferItemIDImpl::VolatileBinaryBufferItemIDImpl()
+    : m_itemType(nullptr), m_db(nullptr), m_valuePointer(new buffers::ValuePointer()), m_descID(0)
+{
+}
+VolatileBinaryBufferItemIDImpl::~VolatileBinaryBufferItemIDImpl() = default;
+
+char const* VolatileBinaryBufferItemIDImpl::GetImplType() { return g_ImplType; }
+bool VolatileBinaryBufferItemIDImpl::IsA(char const* implType) { return implType == g_ImplType; }
+char const* VolatileBinaryBufferItemIDImpl::GetItemType() { return m_itemType; }
+bool VolatileBinaryBufferItemIDImpl::IsValid() { return IsSet(*m_valuePointer) || m_descID != 0; }
+bool VolatileBinaryBufferItemIDImpl::IsVolatile() const { return true; }
+void VolatileBinaryBufferItemIDImpl::SerializeLibRef(LibRef&) {}
+void VolatileBinaryBufferItemIDImpl::UnserializeLibRef(LibRef&) {}
+std::string VolatileBinaryBufferItemIDImpl::Serialize() const { return std::string(); }
+void VolatileBinaryBufferItemIDImpl::UnSerialize(char const*) {}
+bool VolatileBinaryBufferItemIDImpl::ConvertToType(char const*) { return false; }
+void VolatileBinaryBufferItemIDImpl::SetItemType(char const* itemType) { m_itemType = itemType; }
+void VolatileBinaryBufferItemIDImpl::PreDestroy() {}
+
+// The identity is (set, value address) for a set value pointer and (unset,
+// descriptor id) otherwise; equality and order both follow it, so the order
+// stays a strict weak order when set and unset identifiers meet.
+bool VolatileBinaryBufferItemIDImpl::IsEqual(StrongRef<IBaseItemIDImpl> const& other)
+{
+    IBaseItemIDImpl* o = other.get();
+    if (o == nullptr || o->GetImplType() != g_ImplType) {
+        return false;
+    }
+    VolatileBinaryBufferItemIDImpl* x = AsKind<VolatileBinaryBufferItemIDImpl>(o);
+    if (x == nullptr) {
+        return false;
+    }
+    bool const mine = IsSet(*m_valuePointer);
+    if (mine != IsSet(*x->m_valuePointer)) {
+        return false;
+    }
+    return mine ? FirstWord(*m_valuePointer) == FirstWord(*x->m_valuePointer) : m_descID == x->m_descID;
+}
+
+bool VolatileBinaryBufferItemIDImpl::IsLesser(StrongRef<IBaseItemIDImpl> const& other)
+{
+    IBaseItemIDImpl* o = other.get();
+    if (o == nullptr) {
+        return false;
+    }
+    char const* theirs = o->GetImplType();
+    if (theirs != g_ImplType) {
+        return LowerAddress(g_ImplType, theirs);
+    }
+    VolatileBinaryBufferItemIDImpl* x = AsKind<VolatileBinaryBufferItemIDImpl>(o);
+    if (x == nullptr) {
+        return false;
+    }
+    bool const mine = IsSet(*m_valuePointer);
+    if (mine != IsSet(*x->m_valuePointer)) {
+        return !mine;
+    }
+    return mine ? FirstWord(*m_valuePointer) < FirstWord(*x->m_valuePointer) : m_descID < x->m_descID;
+}
+
+void VolatileBinaryBufferItemIDImpl::CopyFields(VolatileBinaryBufferItemIDImpl const& source)
+{
+    m_db = source.m_db;
+    *m_valuePointer = *source.m_valuePointer;
+    m_descID = source.m_descID;
+    m_itemType = source.m_itemType;
+}
+
+void VolatileBinaryBufferItemIDImpl::CloneFrom(StrongRef<IBaseItemIDImpl> const& source)
+{
+    IBaseItemIDImpl* s = source.get();
+    if (s == nullptr || !s->IsA(g_ImplType)) {
+        return;
+    }
+    if (VolatileBinaryBufferItemIDImpl* x = GetSafeImpl(s)) {
+        CopyFields(*x);
+    }
+}
+
+StrongRef<IBaseItemIDImpl> VolatileBinaryBufferItemIDImpl::CloneImpl()
+{
+    ImplFactory factory;
+    StrongRef<IBaseItemIDImpl> copy = factory.CreateImpl();
+    static_cast<VolatileBinaryBufferItemIDImpl*>(copy.get())->CopyFields(*this);
+    return copy;
+}
+
+void VolatileBinaryBufferItemIDImpl::SetPosition(buffers::Database* db, buffers::ValuePointer const& value,
+                                                 unsigned int descID)
+{
+    m_db = db;
+    *m_valuePointer = value;
+    m_descID = descID;
+}
+
+StrongRef<VolatileBinaryBufferItemIDImpl> VolatileBinaryBufferItemIDImpl::GetSafeImpl(
+    StrongRef<IBaseItemIDImpl> const& impl)
+{
+    return CastImpl<VolatileBinaryBufferItemIDImpl>(impl);
+}
+
+VolatileBinaryBufferItemIDImpl* VolatileBinaryBufferItemIDImpl::GetSafeImpl(IBaseItemIDImpl* impl)
+{
+    return dynamic_cast<VolatileBinaryBufferItemIDImpl*>(impl);
+}
+
+}  // namespace datamodel
+}  // namespace kesta

@@ -1,0 +1,213 @@
+#include "library/CItemLibraryDictionary.h"
+
+#include <kesta/datamodel/DataModelObjectFactory.h>
+#include <kesta/datamodel/ItemID.h>
+
+#include <algorithm>
+#include <set>
+
+namespace kesta {
+namespace datamodel {
+namespace Internal {
+
+CItemLibraryDictionary::CItemLibraryDictionary() = default;
+
+CItemLibraryDictionary::~CItemLibraryDictionary()
+{
+    std::set<DataModelObjectFactory*> objectFactories;
+    std::set<ItemIDImplFactory*> idFactories;
+    for (auto& entry : m_types) {
+        if (entry.second.objectFactory != nullptr && objectFactories.insert(entry.second.objectFactory).second) {
+            delete entry.second.objectFactory;
+        }
+        if (entry.second.idFactory != nullptr && idFactories.insert(entry.second.idFactory).second) {
+            delete entry.second.idFactory;
+        }
+    }
+    m_types.clear();
+    m_names.clear();
+    for (auto& entry : m_idFactories) {
+        if (entry.second != nullptr && idFactories.insert(entry.second).second) {
+            delete entry.second;
+        }
+    }
+    m_idFactories.clear();
+    for (IContentInfo* content : m_content) {
+        delete content;
+    }
+    m_content.clear();
+}
+
+void CItemLibraryDictionary::RegisterType(char const* type, char const* libRefType,
+                                          DataModelObjectFactory* objectFactory, ItemIDImplFactory* idFactory)
+{
+    if (type == nullptr) {
+        DestroyIfUnheld(objectFactory);
+        DestroyIfUnheld(idFactory);
+        return;
+    }
+    TypeRecord replaced;
+    auto found = m_types.find(type);
+    if (found != m_types.end()) {
+        replaced = found->second;
+        m_types.erase(found);
+    }
+    TypeRecord& record = m_types[type];
+    record.objectFactory = objectFactory;
+    record.idFactory = idFactory;
+    record.libRefType = libRefType != nullptr ? libRefType : "";
+    // Another pointer of equal text loses its name to this one.
+    m_names[type] = type;
+    // Only after the new record is in, so a factory registered again is kept.
+    DestroyIfUnheld(replaced.objectFactory);
+    DestroyIfUnheld(replaced.idFactory);
+}
+
+void CItemLibraryDictionary::RegisterContentInfo(IContentInfo* content)
+{
+    if (content == nullptr || std::find(m_content.begin(), m_content.end(), content) != m_content.end()) {
+        return;
+    }
+    m_content.push_back(content);
+}
+
+DataModelObjectFactory* CItemLibraryDictionary::GetDataModelFactory(char const* type)
+{
+    auto found = m_types.find(type);
+    return found != m_types.end() ? found->second.objectFactory : nullptr;
+}
+
+ItemIDImplFactory* CItemLibraryDictionary::GetItemIDFactoryForType(char const* type)
+{
+    auto found = m_types.find(type);
+    return found != m_types.end() ? found->second.idFactory : nullptr;
+}
+
+char const* CItemLibraryDictionary::GetLibRefTypeForType(char const* type)
+{
+    auto found = m_types.find(type);
+    return found != m_types.end() ? found->second.libRefType.c_str() : nullptr;
+}
+
+char const* CItemLibraryDictionary::GetTypeFromLibRefType(char const* libRefType)
+{
+    if (libRefType == nullptr) {
+        return nullptr;
+    }
+    for (auto const& entry : m_types) {
+        if (entry.second.libRefType == libRefType) {
+            return entry.first;
+        }
+    }
+    return nullptr;
+}
+
+char const* CItemLibraryDictionary::GetTypeFromValue(fyn4::IValue* value)
+{
+    if (value == nullptr) {
+        return nullptr;
+    }
+    for (auto const& entry : m_types) {
+        if (entry.second.objectFactory != nullptr && entry.second.objectFactory->AcceptsValue(value)) {
+            return entry.first;
+        }
+    }
+    return nullptr;
+}
+
+char const* CItemLibraryDictionary::GetTypeFromTypeAsset(fyn4::FYNHandle<fyn4::ITypeAsset> const& type)
+{
+    for (auto const& entry : m_types) {
+        if (entry.second.objectFactory != nullptr && entry.second.objectFactory->AcceptsTypeAsset(type)) {
+            return entry.first;
+        }
+    }
+    return nullptr;
+}
+
+char const* CItemLibraryDictionary::GetTypeFromValueAsset(fyn4::FYNHandle<fyn4::IValueAsset> const& asset)
+{
+    for (auto const& entry : m_types) {
+        if (entry.second.objectFactory != nullptr && entry.second.objectFactory->AcceptsValueAsset(asset)) {
+            return entry.first;
+        }
+    }
+    return nullptr;
+}
+
+char const* CItemLibraryDictionary::GetTypeFromName(char const* name)
+{
+    if (name == nullptr) {
+        return nullptr;
+    }
+    auto found = m_names.find(name);
+    return found != m_names.end() ? found->second : nullptr;
+}
+
+void CItemLibraryDictionary::RegisterItemIDFactory(char const* implName, ItemIDImplFactory* factory)
+{
+    if (implName == nullptr || factory == nullptr) {
+        DestroyIfUnheld(factory);
+        return;
+    }
+    ItemIDImplFactory*& slot = m_idFactories[implName];
+    ItemIDImplFactory* const replaced = slot;
+    slot = factory;
+    if (replaced != factory) {
+        DestroyIfUnheld(replaced);
+    }
+}
+
+ItemIDImplFactory* CItemLibraryDictionary::GetItemIDFactoryFromName(char const* implName)
+{
+    if (implName == nullptr) {
+        return nullptr;
+    }
+    auto found = m_idFactories.find(implName);
+    return found != m_idFactories.end() ? found->second : nullptr;
+}
+
+std::vector<IContentInfo*> const& CItemLibraryDictionary::GetContent(fyn4::IDataModelMgr*)
+{
+    return m_content;
+}
+
+void CItemLibraryDictionary::PersistContent(fyn4::IDataModelMgr* manager)
+{
+    // By index: a content info may register another one while it persists.
+    for (std::size_t i = 0; i < m_content.size(); ++i) {
+        m_content[i]->PersistContent(manager);
+    }
+}
+
+bool CItemLibraryDictionary::Holds(DataModelObjectFactory const* factory) const
+{
+    return std::any_of(m_types.begin(), m_types.end(),
+                       [factory](auto const& entry) { return entry.second.objectFactory == factory; });
+}
+
+bool CItemLibraryDictionary::Holds(ItemIDImplFactory const* factory) const
+{
+    return std::any_of(m_types.begin(), m_types.end(),
+                       [factory](auto const& entry) { return entry.second.idFactory == factory; }) ||
+           std::any_of(m_idFactories.begin(), m_idFactories.end(),
+                       [factory](auto const& entry) { return entry.second == factory; });
+}
+
+void CItemLibraryDictionary::DestroyIfUnheld(DataModelObjectFactory* factory)
+{
+    if (factory != nullptr && !Holds(factory)) {
+        delete factory;
+    }
+}
+
+void CItemLibraryDictionary::DestroyIfUnheld(ItemIDImplFactory* factory)
+{
+    if (factory != nullptr && !Holds(factory)) {
+        delete factory;
+    }
+}
+
+}  // namespace Internal
+}  // namespace datamodel
+}  // namespace kesta

@@ -1,0 +1,8 @@
+#include <buffers/buffers.h>
+
+namespace buffers {
+
+Database::Database() = default;
+Database::~Database() = default;
+
+}  // namespace buffers
