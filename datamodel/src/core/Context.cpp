@@ -1,0 +1,797 @@
+#include "Context.h"
+
+#include "ContextNotifyList.h"
+
+#include <kesta/datamodel/Internal/ContextFunctions.h>
+
+namespace kesta {
+namespace datamodel {
+namespace Internal {
+
+Context* AsContext(IContext* context)
+{
+    return dynamic_cast<Context*>(context);
+}
+
+// ---------------------------------------------------------------------------
+// Creation and binding
+
+Context::Context(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index)
+    : m_binding(nullptr),
+      m_forward(0),
+      m_creationFlag(0),
+      m_kind(kind),
+      m_finalizing(0),
+      m_inFinalize(false),
+      m_parent(parent),
+      m_indexInParent(parent ? index : kNoIndex)
+{
+    m_data.SetMode(kind);
+}
+
+Context::~Context() = default;
+
+StrongRef<Context> Context::Create(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index)
+{
+    StrongRef<Context> context(new Context(kind, parent, index), Destroyer<Context>());
+    context->m_self = context;
+    return context;
+}
+
+StrongRef<Context> Context::GetSelfContext()
+{
+    StrongRef<IContext> const self = GetSelf();
+    return DynamicCast<Context>(self);
+}
+
+void Context::BindData(StrongRef<IData> const& data)
+{
+    StrongRef<IData> const keep = data;  // the argument may alias what we replace
+    m_data.Assign(keep);
+    if (!keep) {
+        m_binding = nullptr;
+        return;
+    }
+    StrongRef<IContext> const self = GetSelf();
+    m_binding = keep->GetContextData(self);
+    if (m_binding != nullptr) {
+        m_forward = m_binding->ForwardsAttachments() ? 1 : 0;
+    }
+    INotifyClients* const existing = keep->GetNotifyClients();
+    ContextNotifyList* list = dynamic_cast<ContextNotifyList*>(existing);
+    if (existing == nullptr) {
+        keep->SetNotifyClients(std::make_shared<ContextNotifyList>(keep));
+        list = dynamic_cast<ContextNotifyList*>(keep->GetNotifyClients());
+    }
+    if (list != nullptr) {
+        list->AddContext(GetSelfContext());
+    }
+}
+
+void Context::SwitchData(StrongRef<IData> const& data)
+{
+    if (m_data.Raw() == data.get()) {
+        return;
+    }
+    StrongRef<IData> const keep = data;
+    m_data.Assign(keep);
+    m_binding = keep ? keep->GetContextData(GetSelf()) : nullptr;
+    RefreshAccessors();
+}
+
+void Context::RebindData(StrongRef<IData> const& data)
+{
+    StrongRef<IData> const keep = data;
+    StrongRef<IContext> const self = GetSelf();
+    if (m_data.IsAlive()) {
+        {
+            StrongRef<IData> const current = m_data.Lock();
+            if (current) {
+                current->OnContextFinalize(self);
+                if (ContextNotifyList* list = dynamic_cast<ContextNotifyList*>(current->GetNotifyClients())) {
+                    list->RemoveContext(GetSelfContext());
+                }
+            }
+        }
+        m_data.Reset();
+    }
+    BindData(keep);
+    RefreshAccessors();
+}
+
+ContextNotifyList* Context::GetList() const
+{
+    IData* const data = m_data.Raw();
+    return data != nullptr ? dynamic_cast<ContextNotifyList*>(data->GetNotifyClients()) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Finalization
+
+void Context::OnLastReferenceReleased()
+{
+    StrongRef<Context> const parent = m_parent;  // the parent outlives our finalization
+    Finalize();
+}
+
+namespace {
+
+// Set while a finalization runs; cleared also when a hook throws.
+class FinalizeScope {
+public:
+    explicit FinalizeScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    FinalizeScope(FinalizeScope const&) = delete;
+    FinalizeScope& operator=(FinalizeScope const&) = delete;
+    ~FinalizeScope() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+void Context::Finalize()
+{
+    if (m_inFinalize) {
+        return;  // already running further up the stack; it finishes the job
+    }
+    m_finalizing = 1;
+    StrongRef<Context> self = GetSelfContext();
+    StrongRef<Context> parent;
+    {
+        FinalizeScope const scope(m_inFinalize);
+        UnbindAll(self, parent);
+    }
+    parent.reset();  // the parent's own hook may run now
+    self.reset();
+}
+
+// Finalization proper, after the flag and the reference to self.
+void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& parent)
+{
+    if (m_data.IsAlive()) {
+        StrongRef<IData> const data = m_data.Lock();
+        if (data) {
+            data->OnContextFinalize(self);
+        }
+    }
+
+    for (std::uint64_t i = 0; i < m_accessors.Size(); ++i) {
+        BaseAccessor* const accessor = m_accessors[static_cast<std::size_t>(i)];
+        if (accessor->m_context) {
+            accessor->m_context = StrongRef<IContext>();
+            accessor->m_interface = nullptr;
+        }
+    }
+    m_accessors.Clear();
+
+    for (std::uint32_t row = 0; row < m_rowAccessors.RowCount(); ++row) {
+        std::uint32_t size = 0;
+        BaseAccessor** const accessors = m_rowAccessors.RowData(row, size);
+        for (std::uint32_t i = 0; i < size; ++i) {
+            if (accessors[i]->m_context) {
+                accessors[i]->m_context = StrongRef<IContext>();
+                accessors[i]->m_interface = nullptr;
+            }
+        }
+    }
+    m_rowAccessors.ClearRows();
+
+    for (std::uint64_t i = 0; i < m_contextIDs.Size(); ++i) {
+        ContextID* const holder = m_contextIDs[static_cast<std::size_t>(i)];
+        if (holder->m_context) {
+            holder->m_context = StrongRef<IContext>();
+        }
+    }
+    m_contextIDs.Clear();
+
+    parent = m_parent;
+    if (parent) {
+        if (m_indexInParent == kNoIndex) {
+            parent->m_children.EraseValue(this);
+        } else {
+            parent->m_rowChildren.EraseFromRow(m_indexInParent, this);
+        }
+        m_parent = StrongRef<Context>();
+        m_indexInParent = kNoIndex;
+    }
+
+    FinalizeChildrenOf(kNoIndex);
+    for (std::uint32_t row = 0; row < m_rowChildren.RowCount(); ++row) {
+        FinalizeChildrenOf(row);
+    }
+
+    if (m_data.IsAlive()) {
+        StrongRef<IData> const data = m_data.Lock();
+        if (data) {
+            if (ContextNotifyList* list = dynamic_cast<ContextNotifyList*>(data->GetNotifyClients())) {
+                list->RemoveContext(self);
+            }
+        }
+    }
+    m_data.Reset();
+
+    m_kind = kClientContext;
+
+    if (m_extension) {
+        for (std::uint64_t i = 0; i < m_extension->registrations.Size(); ++i) {
+            m_extension->registrations[static_cast<std::size_t>(i)].client = nullptr;
+        }
+        RowTable<RegisteredClient>& rows = m_extension->rowRegistrations;
+        for (std::uint32_t row = 0; row < rows.RowCount(); ++row) {
+            std::uint32_t size = 0;
+            RegisteredClient* const entries = rows.RowData(row, size);
+            for (std::uint32_t i = 0; i < size; ++i) {
+                entries[i].client = nullptr;
+            }
+        }
+    }
+}
+
+// Children of one list (-1: the unindexed ones), the most recent first. Each
+// removes itself from the list while it finalizes, so positions are re-read.
+void Context::FinalizeChildrenOf(std::uint32_t row)
+{
+    if (row == kNoIndex) {
+        for (std::uint64_t i = m_children.Size(); i-- > 0;) {
+            if (i >= m_children.Size()) {
+                i = m_children.Size();
+                continue;
+            }
+            StrongRef<Context> const child = m_children[static_cast<std::size_t>(i)]->GetSelfContext();
+            if (child) {
+                child->Finalize();
+            }
+        }
+        return;
+    }
+    if (!m_rowChildren.HasRow(row)) {
+        return;
+    }
+    for (std::uint32_t i = m_rowChildren.RowSize(row); i-- > 0;) {
+        if (i >= m_rowChildren.RowSize(row)) {
+            i = m_rowChildren.RowSize(row);
+            continue;
+        }
+        StrongRef<Context> const child = m_rowChildren.RowData(row)[i]->GetSelfContext();
+        if (child) {
+            child->Finalize();
+        }
+    }
+}
+
+void Context::FinalizeRow(std::uint32_t row)
+{
+    StrongRef<IContext> const self = GetSelf();
+    FinalizeChildrenOf(row);
+}
+
+// ---------------------------------------------------------------------------
+// Positions
+
+void Context::MakeContextID(ContextID& out, std::uint32_t levels)
+{
+    StrongRef<Context> current = GetSelfContext();
+    std::uint32_t index = kNoIndex;
+    for (std::uint32_t level = 0; level < levels; ++level) {
+        index = current->m_indexInParent;
+        StrongRef<Context> const parent = current->m_parent;
+        current = parent;
+        if (!current) {
+            out = ContextID();
+            return;
+        }
+    }
+    out = ContextID(current, index);
+}
+
+void Context::FindContextWithInterface(ContextID& out, eInterfaceID id, std::uint32_t index,
+                                       IUnspecified** interfaceOut)
+{
+    if (interfaceOut != nullptr) {
+        *interfaceOut = nullptr;
+    }
+    StrongRef<IContext> const start = GetSelf();
+    StrongRef<Context> current = GetSelfContext();
+    std::uint32_t currentIndex = index;
+    for (;;) {
+        if (currentIndex == kNoIndex) {
+            currentIndex = current->m_indexInParent;
+            StrongRef<Context> const parent = current->m_parent;
+            current = parent;
+        } else {
+            currentIndex = kNoIndex;
+        }
+        if (!current || !current->m_data.IsAlive()) {
+            out = ContextID();
+            return;
+        }
+        IUnspecified* answer = nullptr;
+        if (currentIndex != kNoIndex) {
+            if (current->m_binding == nullptr) {
+                out = ContextID();
+                return;
+            }
+            answer = current->m_binding->GetInterfaceAt(currentIndex, id, current);
+        } else {
+            StrongRef<IData> const data = current->m_data.Lock();
+            answer = data ? data->GetInterface(id, start) : nullptr;
+        }
+        if (answer != nullptr) {
+            if (interfaceOut != nullptr) {
+                *interfaceOut = answer;
+            }
+            out = ContextID(current, currentIndex);
+            return;
+        }
+    }
+}
+
+void Context::RebaseContext(StrongRef<IContext>& out, StrongRef<IContext> const& target,
+                            StrongRef<IContext> const& newRoot)
+{
+    StrongRef<IContext> const keepTarget = target;
+    StrongRef<IContext> const keepRoot = newRoot;
+    if (keepTarget.get() == this) {
+        out = keepRoot;
+        return;
+    }
+    out = MapBelow(keepTarget.get(), keepRoot);
+}
+
+StrongRef<IContext> Context::MapBelow(IContext* context, StrongRef<IContext> const& newRoot)
+{
+    Context* const c = AsContext(context);
+    if (c == nullptr || !c->m_parent) {
+        return StrongRef<IContext>();
+    }
+    StrongRef<IContext> const parent =
+        c->m_parent.get() == this ? newRoot : MapBelow(c->m_parent.get(), newRoot);
+    if (!parent) {
+        return StrongRef<IContext>();
+    }
+    return parent->GetOrCreateChildContext(c->m_data.Lock(), c->m_indexInParent, c->m_creationFlag);
+}
+
+StrongRef<IContext> Context::GetOrCreateChildContext(StrongRef<IData> const& data, std::uint32_t row,
+                                                     std::uint8_t creationFlag)
+{
+    StrongRef<IData> const keep = data;
+    StrongRef<Context> const self = GetSelfContext();
+    if (row != kNoIndex) {
+        if (m_rowChildren.RowCount() == 0) {
+            m_rowChildren.SetRowCount(BindingRowCount());
+        } else {
+            std::uint32_t size = 0;
+            Context** const children = m_rowChildren.RowData(row, size);
+            for (std::uint32_t i = 0; i < size; ++i) {
+                if (children[i]->m_data.Raw() == keep.get()) {
+                    return children[i]->GetSelf();
+                }
+            }
+        }
+    } else {
+        for (std::uint64_t i = 0; i < m_children.Size(); ++i) {
+            Context* const child = m_children[static_cast<std::size_t>(i)];
+            if (child->m_data.Raw() == keep.get()) {
+                return child->GetSelf();
+            }
+        }
+    }
+
+    eContextKind kind = kClientContext;
+    if (m_kind == kDataPrivateContext && keep) {
+        StrongRef<IData> const own = m_data.Lock();
+        if (own && own->GetSelf().get() == keep->GetSelf().get()) {
+            kind = kDataPrivateContext;
+        }
+    }
+    StrongRef<Context> const child = Create(kind, self, row);
+    if (row != kNoIndex) {
+        m_rowChildren.Append(row, child.get());
+    } else {
+        m_children.PushBack(child.get());
+    }
+    child->m_creationFlag = creationFlag;
+    child->BindData(keep);
+    return child;
+}
+
+// ---------------------------------------------------------------------------
+// Accessors and ContextIDs
+
+std::uint32_t Context::BindingRowCount()
+{
+    return m_binding != nullptr ? m_binding->GetRowCount(GetSelf()) : 0;
+}
+
+IUnspecified* Context::FetchDataInterface(eInterfaceID id)
+{
+    if (id == kNoInterfaceID) {
+        return nullptr;
+    }
+    StrongRef<IData> const data = m_data.Lock();
+    return data ? data->GetInterface(id, GetSelf()) : nullptr;
+}
+
+IUnspecified* Context::FetchRowInterface(IContextBinding* binding, std::uint32_t row, eInterfaceID id)
+{
+    if (id == kNoInterfaceID || binding == nullptr) {
+        return nullptr;
+    }
+    return binding->GetInterfaceAt(row, id, GetSelf());
+}
+
+void Context::AttachAccessor(BaseAccessor* accessor, std::uint32_t index, bool fetch)
+{
+    StrongRef<IContext> const self = GetSelf();
+    // An accessor is recorded by one context at a time.
+    if (accessor->m_context) {
+        accessor->m_context->DetachAccessor(accessor);
+    }
+    if (index == kNoIndex) {
+        accessor->m_context = self;
+        accessor->m_index = kNoIndex;
+        if (fetch) {
+            accessor->m_interface = FetchDataInterface(accessor->GetAccessorInterfaceID());
+        }
+        m_accessors.PushBack(accessor);
+        return;
+    }
+    if (m_forward != 0 && m_binding != nullptr) {
+        m_binding->AttachAccessor(self, index, accessor);
+        return;
+    }
+    accessor->m_context = self;
+    accessor->m_index = index;
+    if (fetch) {
+        accessor->m_interface = FetchRowInterface(m_binding, index, accessor->GetAccessorInterfaceID());
+    }
+    GiveRows(m_rowAccessors);
+    m_rowAccessors.Append(index, accessor);
+}
+
+void Context::DetachAccessor(BaseAccessor* accessor)
+{
+    if (accessor->m_index != kNoIndex) {
+        m_rowAccessors.EraseFromRow(accessor->m_index, accessor);
+    } else {
+        m_accessors.Remove(accessor);
+    }
+    accessor->m_interface = nullptr;
+    accessor->m_context = StrongRef<IContext>();  // last: this may finalize the context
+}
+
+void Context::AttachContextID(ContextID* holder)
+{
+    StrongRef<IContext> const self = GetSelf();
+    holder->m_context = self;
+    holder->m_index = m_binding != nullptr ? m_binding->GetContextIndex(self) : kNoIndex;
+    m_contextIDs.PushBack(holder);
+}
+
+void Context::DetachContextID(ContextID* holder)
+{
+    m_contextIDs.EraseValue(holder);
+    holder->m_context = StrongRef<IContext>();  // last: this may finalize the context
+}
+
+void Context::RefreshAccessors()
+{
+    StrongRef<IContext> const self = GetSelf();
+    for (std::uint64_t i = 0; i < m_accessors.Size(); ++i) {
+        BaseAccessor* const accessor = m_accessors[static_cast<std::size_t>(i)];
+        if (accessor->m_interface != nullptr) {
+            accessor->m_interface = FetchDataInterface(accessor->GetAccessorInterfaceID());
+        }
+    }
+    if (m_rowAccessors.UsedCount() == 0 || m_forward != 0) {
+        return;
+    }
+    for (std::uint32_t row = 0; row < m_rowAccessors.RowCount(); ++row) {
+        for (std::uint32_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
+            BaseAccessor* const accessor = m_rowAccessors.RowData(row)[i];
+            if (accessor->m_interface != nullptr) {
+                accessor->m_interface =
+                    FetchRowInterface(m_binding, accessor->m_index, accessor->GetAccessorInterfaceID());
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void Context::ClearRow(std::uint32_t row)
+{
+    StrongRef<IContext> const self = GetSelf();  // unbinding may drop every other reference
+    if (m_rowAccessors.HasRow(row)) {
+        for (std::uint32_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
+            BaseAccessor* const accessor = m_rowAccessors.RowData(row)[i];
+            if (accessor->m_context) {
+                accessor->m_context = StrongRef<IContext>();
+                accessor->m_interface = nullptr;
+            }
+        }
+        m_rowAccessors.SetRowSize(row, 0, true);
+        m_rowAccessors.AutoCompact();
+    }
+    if (m_rowChildren.HasRow(row)) {
+        for (std::uint32_t i = 0; i < m_rowChildren.RowSize(row); ++i) {
+            Context* const raw = m_rowChildren.RowData(row)[i];
+            StrongRef<Context> child = raw->GetSelfContext();
+            if (!child || !child->m_parent) {
+                continue;  // already orphaned or going
+            }
+            StrongRef<Context> parentCopy = child->m_parent;
+            child->m_parent = StrongRef<Context>();
+            child->m_indexInParent = kNoIndex;
+            child->Finalize();
+            parentCopy.reset();
+            child.reset();
+        }
+        if (m_rowChildren.HasRow(row)) {
+            m_rowChildren.SetRowSize(row, 0, true);
+            m_rowChildren.AutoCompact();
+        }
+    }
+}
+
+void Context::RefreshRow(IContextBinding* binding, std::uint32_t row)
+{
+    if (!m_rowAccessors.HasRow(row)) {
+        return;
+    }
+    StrongRef<IContext> const self = GetSelf();
+    for (std::uint32_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
+        BaseAccessor* const accessor = m_rowAccessors.RowData(row)[i];
+        if (accessor->m_interface != nullptr) {
+            accessor->m_interface = FetchRowInterface(binding, accessor->m_index, accessor->GetAccessorInterfaceID());
+        }
+    }
+}
+
+namespace {
+
+template <class Table>
+void MoveTableRow(Table& table, std::uint32_t from, std::uint32_t to)
+{
+    if (!table.HasRow(from)) {
+        return;
+    }
+    if (!table.HasRow(to)) {
+        table.SetRowCount(to + 1);
+    }
+    table.MoveRow(from, to);
+}
+
+}  // namespace
+
+void Context::MoveRow(std::uint32_t from, std::uint32_t to)
+{
+    if (from == to) {
+        return;  // a row moved onto itself keeps its contents and bindings
+    }
+    StrongRef<IContext> const self = GetSelf();
+    ClearRow(to);
+    if (m_rowAccessors.HasRow(from)) {
+        for (std::uint32_t i = 0; i < m_rowAccessors.RowSize(from); ++i) {
+            m_rowAccessors.RowData(from)[i]->m_index = to;
+        }
+        MoveTableRow(m_rowAccessors, from, to);
+        RefreshRow(m_binding, to);
+    }
+    if (m_rowChildren.HasRow(from)) {
+        MoveTableRow(m_rowChildren, from, to);
+        for (std::uint32_t i = 0; i < m_rowChildren.RowSize(to); ++i) {
+            m_rowChildren.RowData(to)[i]->m_indexInParent = to;
+        }
+    }
+    if (m_extension) {
+        MoveTableRow(m_extension->rowRegistrations, from, to);
+        MoveTableRow(m_extension->rowUserData, from, to);
+    }
+}
+
+void Context::ResizeRows(std::uint32_t count)
+{
+    if (m_rowAccessors.RowCount() != 0) {
+        m_rowAccessors.SetRowCount(count);
+    }
+    if (m_rowChildren.RowCount() != 0) {
+        m_rowChildren.SetRowCount(count);
+    }
+    if (m_extension) {
+        if (m_extension->rowUserData.RowCount() != 0) {
+            m_extension->rowUserData.SetRowCount(count);
+        }
+        if (m_extension->rowRegistrations.RowCount() != 0) {
+            m_extension->rowRegistrations.SetRowCount(count);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// User data and client registrations
+
+ContextExtension& Context::MakeExtension()
+{
+    if (!m_extension) {
+        m_extension.reset(new ContextExtension());
+    }
+    return *m_extension;
+}
+
+void Context::SetUserData(void* value, std::uint32_t index, void* key)
+{
+    ContextExtension& extension = MakeExtension();
+    UserDataEntry const entry{value, key};
+    if (index == kNoIndex) {
+        for (std::uint64_t i = 0; i < extension.userData.Size(); ++i) {
+            if (extension.userData[static_cast<std::size_t>(i)].key == key) {
+                extension.userData[static_cast<std::size_t>(i)] = entry;
+                return;
+            }
+        }
+        extension.userData.PushBack(entry);
+        return;
+    }
+    GiveRows(extension.rowUserData);
+    std::int64_t const found = extension.rowUserData.FindInRow(index, entry);
+    if (found >= 0) {
+        extension.rowUserData[static_cast<std::uint32_t>(found)] = entry;
+        return;
+    }
+    std::uint32_t const slot = extension.rowUserData.AppendSlot(index);
+    extension.rowUserData[slot] = entry;
+}
+
+void* Context::TryGetUserData(std::uint32_t index, void* key, bool* found)
+{
+    ContextExtension& extension = MakeExtension();
+    if (found != nullptr) {
+        *found = true;
+    }
+    if (index == kNoIndex) {
+        for (std::uint64_t i = 0; i < extension.userData.Size(); ++i) {
+            if (extension.userData[static_cast<std::size_t>(i)].key == key) {
+                return extension.userData[static_cast<std::size_t>(i)].value;
+            }
+        }
+    } else if (extension.rowUserData.RowCount() != 0) {
+        std::int64_t const at = extension.rowUserData.FindInRow(index, UserDataEntry{nullptr, key});
+        if (at >= 0) {
+            return extension.rowUserData[static_cast<std::uint32_t>(at)].value;
+        }
+    }
+    if (found != nullptr) {
+        *found = false;
+    }
+    return nullptr;
+}
+
+void* Context::GetUserData(std::uint32_t index, void* key, BaseAccessor const*)
+{
+    bool found = false;
+    return TryGetUserData(index, key, &found);
+}
+
+bool Context::HasUserData(std::uint32_t index, void* key, BaseAccessor const*)
+{
+    if (!m_extension) {
+        return false;
+    }
+    UserDataEntry const probe{nullptr, key};
+    if (index == kNoIndex) {
+        return m_extension->userData.FindValue(probe) >= 0;
+    }
+    if (m_extension->rowUserData.RowCount() == 0) {
+        return false;
+    }
+    return m_extension->rowUserData.FindInRow(index, probe) >= 0;
+}
+
+void Context::RemoveUserData(std::uint32_t index, void* key, BaseAccessor const*)
+{
+    ContextExtension& extension = MakeExtension();
+    UserDataEntry const probe{nullptr, key};
+    if (index == kNoIndex) {
+        extension.userData.EraseValue(probe);
+    } else {
+        extension.rowUserData.EraseFromRow(index, probe);
+    }
+}
+
+void Context::RegisterClient(void* client, std::uint32_t tag, std::uint32_t index)
+{
+    ContextExtension& extension = MakeExtension();
+    RegisteredClient const entry{client, tag};
+    if (index == kNoIndex) {
+        extension.registrations.PushBack(entry);
+        return;
+    }
+    GiveRows(extension.rowRegistrations);
+    std::uint32_t const slot = extension.rowRegistrations.AppendSlot(index);
+    extension.rowRegistrations[slot] = entry;
+}
+
+void Context::UnregisterClient(void* client, std::uint32_t tag, std::uint32_t index)
+{
+    ContextExtension& extension = MakeExtension();
+    RegisteredClient const entry{client, tag};
+    ContextNotifyList* const list = GetList();
+    if (list != nullptr && list->GetDepth() >= 1) {
+        // A walk runs: leave a hole in place so that its positions stay valid.
+        if (index == kNoIndex) {
+            for (std::uint64_t i = 0; i < extension.registrations.Size(); ++i) {
+                if (extension.registrations[static_cast<std::size_t>(i)] == entry) {
+                    extension.registrations[static_cast<std::size_t>(i)].client = nullptr;
+                    return;
+                }
+            }
+        } else {
+            std::int64_t const at = extension.rowRegistrations.FindInRow(index, entry);
+            if (at >= 0) {
+                extension.rowRegistrations[static_cast<std::uint32_t>(at)].client = nullptr;
+            }
+        }
+        return;
+    }
+    if (index == kNoIndex) {
+        extension.registrations.EraseValue(entry);
+    } else {
+        extension.rowRegistrations.EraseFromRow(index, entry);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Exported functions
+
+void Context::CreateClientContext(StrongRef<IData> const& data, BaseAccessor& accessor)
+{
+    StrongRef<Context> context = Create(kClientContext, StrongRef<Context>(), kNoIndex);
+    context->BindData(data);
+    if (accessor.m_context.get() != context.get() || accessor.m_index != kNoIndex) {
+        if (accessor.m_context) {
+            accessor.m_context->DetachAccessor(&accessor);
+        }
+        context->AttachAccessor(&accessor, kNoIndex, false);
+    }
+    accessor.RefreshInterfacePointer();
+    context.reset();  // the accessor holds the context now, the context the data
+}
+
+void CreateClientContextForIData(StrongRef<IData> const& data, BaseAccessor& accessor)
+{
+    Context::CreateClientContext(data, accessor);
+}
+
+StrongRef<IContext> CreateDataPrivateContext(StrongRef<IData> const& data)
+{
+    StrongRef<Context> const context = Context::Create(kDataPrivateContext, StrongRef<Context>(), kNoIndex);
+    context->BindData(data);
+    return context;
+}
+
+void GetAttachedContexts(StrongRef<IData> const& data, std::vector<StrongRef<IContext>>& out)
+{
+    out.clear();
+    if (!data) {
+        return;
+    }
+    ContextNotifyList* const list = dynamic_cast<ContextNotifyList*>(data->GetNotifyClients());
+    if (list == nullptr) {
+        return;
+    }
+    out.reserve(static_cast<std::size_t>(list->GetClientCount()));
+    for (std::uint64_t i = 0; i < list->GetClientCount(); ++i) {
+        StrongRef<Context> const context = list->GetClientContext(i);
+        if (context && context->GetKind() == kClientContext) {
+            out.push_back(context);
+        }
+    }
+}
+
+}  // namespace Internal
+}  // namespace datamodel
+}  // namespace kesta

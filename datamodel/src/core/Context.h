@@ -1,0 +1,143 @@
+// The one implementation of IContext.
+//
+// A context holds its data object (strongly or weakly, by kind), its parent
+// strongly, and records by plain pointer what refers to it: accessors,
+// ContextIDs, children. Everything it records holds it strongly in return, so
+// it is finalized by the hook that runs before its last strong reference
+// goes, and finalization unbinds all of them.
+#pragma once
+
+#include "ContextExtension.h"
+#include "RowTable.h"
+#include "SmallVector.h"
+
+#include <kesta/datamodel/BaseAccessor.h>
+#include <kesta/datamodel/Internal/DataReference.h>
+#include <kesta/datamodel/Internal/IContext.h>
+#include <kesta/datamodel/Internal/IContextBinding.h>
+#include <kesta/datamodel/Internal/IData.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace kesta {
+namespace datamodel {
+namespace Internal {
+
+class ContextNotifyList;
+
+class Context final : public IContext {
+public:
+    template <class T>
+    struct Destroyer {
+        void operator()(T*& object) const
+        {
+            if (object != nullptr) {
+                delete object;
+                object = nullptr;
+            }
+        }
+    };
+
+    // The only way a context is made. index is kept only under a parent.
+    static StrongRef<Context> Create(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index);
+    // A new root client context bound to data, with the accessor moved onto
+    // it at -1.
+    static void CreateClientContext(StrongRef<IData> const& data, BaseAccessor& accessor);
+
+    ~Context() override;
+    Context(Context const&) = delete;
+    Context& operator=(Context const&) = delete;
+
+    void BindData(StrongRef<IData> const& data);
+    void SwitchData(StrongRef<IData> const& data);
+    void Finalize();
+    void RefreshAccessors();
+
+    // The per-context part of the row changes a notify list announces.
+    void ClearRow(std::uint32_t row);
+    void RefreshRow(IContextBinding* binding, std::uint32_t row);
+    void MoveRow(std::uint32_t from, std::uint32_t to);
+    void ResizeRows(std::uint32_t count);
+
+    // Read by the notify list.
+    eContextKind GetKind() const { return m_kind; }
+    bool IsFinalizing() const { return m_finalizing != 0; }
+    ContextExtension* GetExtension() const { return m_extension.get(); }
+    Context* GetParent() const { return m_parent.get(); }
+    std::uint32_t GetIndexInParent() const { return m_indexInParent; }
+    StrongRef<Context> GetSelfContext();
+
+    // IContext
+    DataReference const* GetDataReference() const override { return &m_data; }
+    StrongRef<IData> GetData() override { return m_data.Lock(); }
+    IContextBinding* GetBinding() override { return m_binding; }
+    void SetUserData(void* value, std::uint32_t index, void* key) override;
+    void* GetUserData(std::uint32_t index, void* key, BaseAccessor const* asking) override;
+    void* TryGetUserData(std::uint32_t index, void* key, bool* found) override;
+    bool HasUserData(std::uint32_t index, void* key, BaseAccessor const* asking) override;
+    void RemoveUserData(std::uint32_t index, void* key, BaseAccessor const* asking) override;
+    void RegisterClient(void* client, std::uint32_t tag, std::uint32_t index) override;
+    void UnregisterClient(void* client, std::uint32_t tag, std::uint32_t index) override;
+    void AttachAccessor(BaseAccessor* accessor, std::uint32_t index, bool fetch) override;
+    void DetachAccessor(BaseAccessor* accessor) override;
+    void AttachContextID(ContextID* holder) override;
+    void DetachContextID(ContextID* holder) override;
+    void MakeContextID(ContextID& out, std::uint32_t levels) override;
+    void FindContextWithInterface(ContextID& out, eInterfaceID id, std::uint32_t index,
+                                  IUnspecified** interfaceOut = nullptr) override;
+    std::uint8_t GetCreationFlag() const override { return m_creationFlag; }
+    StrongRef<IContext> GetOrCreateChildContext(StrongRef<IData> const& data, std::uint32_t row,
+                                                std::uint8_t creationFlag) override;
+    void RebaseContext(StrongRef<IContext>& out, StrongRef<IContext> const& target,
+                       StrongRef<IContext> const& newRoot) override;
+    void RebindData(StrongRef<IData> const& data) override;
+    void FinalizeRow(std::uint32_t row) override;
+    StrongRef<IContext> GetSelf() override { return m_self.Lock(); }
+    void OnLastReferenceReleased() override;
+
+private:
+    Context(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index);
+
+    ContextExtension& MakeExtension();
+    std::uint32_t BindingRowCount();
+    template <class Table>
+    void GiveRows(Table& table)
+    {
+        if (table.RowCount() == 0) {
+            table.SetRowCount(BindingRowCount());
+        }
+    }
+    IUnspecified* FetchDataInterface(eInterfaceID id);
+    IUnspecified* FetchRowInterface(IContextBinding* binding, std::uint32_t row, eInterfaceID id);
+    ContextNotifyList* GetList() const;
+    void UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& parent);
+    void FinalizeChildrenOf(std::uint32_t row);
+    StrongRef<IContext> MapBelow(IContext* context, StrongRef<IContext> const& newRoot);
+
+    // Destroyed in reverse: self, accessors, ContextIDs, children, parent,
+    // extension, and the data reference last.
+    DataReference m_data;
+    std::unique_ptr<ContextExtension> m_extension;
+    IContextBinding* m_binding;
+    std::uint8_t m_forward;
+    std::uint8_t m_creationFlag;
+    eContextKind m_kind;
+    std::uint8_t m_finalizing;
+    bool m_inFinalize;
+    StrongRef<Context> m_parent;
+    std::uint32_t m_indexInParent;
+    SmallVector<Context*, 5> m_children;
+    RowTable<Context*> m_rowChildren;
+    SmallVector<ContextID*, 5> m_contextIDs;
+    IndexedSmallVector<BaseAccessor> m_accessors;
+    RowTable<BaseAccessor*> m_rowAccessors;
+    SoftRef<IContext> m_self;
+};
+
+// Every context is a Context; null for none.
+Context* AsContext(IContext* context);
+
+}  // namespace Internal
+}  // namespace datamodel
+}  // namespace kesta
