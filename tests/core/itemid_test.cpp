@@ -104,6 +104,16 @@ public:
     {
     }
 
+    struct Factory : ItemIDImplFactory {
+        StrongRef<IBaseItemIDImpl> CreateImpl() override
+        {
+            auto* impl = new TestTypeImpl();
+            StrongRef<IBaseItemIDImpl> ref(impl, Destroyer<TestTypeImpl>());
+            impl->m_self = ref;
+            return ref;
+        }
+    };
+
     static ItemID Make(char const* type, char const* uid, char const* path, bool withSelf = true)
     {
         auto* impl = new TestTypeImpl();
@@ -520,6 +530,26 @@ TEST_F(ItemIDTest, SettersNeverChangeASharedImplementation)
     EXPECT_TRUE(ItemIDUnlock::SetImpl(*impl, LibType::gType, "X", nullptr));
     EXPECT_EQ(UID(key), "X");
     EXPECT_EQ(Path(key), "");
+}
+
+TEST_F(ItemIDTest, CopyBeforeWriteKeepsATypeIdentifierOfItsKind)
+{
+    m_dictionary->RegisterItemIDFactory("TypeItemIDImpl", new TestTypeImpl::Factory());
+    ItemID const key = TestTypeImpl::Make(LibType::gType, "U", "P");
+    ItemID copy = key;
+    ItemIDUnlock::SetItemIDPath(copy, "Q");
+    ASSERT_NE(copy.GetImpl().get(), key.GetImpl().get());
+    EXPECT_NE(TypeItemIDImpl::GetSafeImpl(copy.GetImpl().get()), nullptr) << "still a type identifier";
+    EXPECT_EQ(copy.GetType(), LibType::gType);
+    EXPECT_EQ(UID(copy), "U");
+    EXPECT_EQ(Path(copy), "Q");
+    EXPECT_EQ(Path(key), "P");
+
+    ItemID other = key;
+    ItemIDUnlock::SetImpl(other, LibType::gType, "W", nullptr);
+    EXPECT_NE(TypeItemIDImpl::GetSafeImpl(other.GetImpl().get()), nullptr);
+    EXPECT_EQ(UID(other), "W");
+    EXPECT_EQ(UID(key), "U");
 }
 
 TEST_F(ItemIDTest, NullTextsAndTypes)

@@ -211,6 +211,10 @@ TEST_F(DictionaryTest, ReRegisteringReplacesAndDestroysTheOldFactories)
     dictionary->RegisterItemIDFactory("Impl", named2);
     EXPECT_EQ(ledger["named1"], 1);
     EXPECT_EQ(dictionary->GetItemIDFactoryFromName("Impl"), named2);
+    // A null factory replaces too: the name serves nothing any more.
+    dictionary->RegisterItemIDFactory("Impl", nullptr);
+    EXPECT_EQ(ledger["named2"], 1);
+    EXPECT_EQ(dictionary->GetItemIDFactoryFromName("Impl"), nullptr);
 }
 
 TEST_F(DictionaryTest, EqualTextsAreTwoTypesAndTheNameFollowsTheLatest)

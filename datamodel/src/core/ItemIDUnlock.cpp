@@ -6,6 +6,24 @@ namespace kesta {
 namespace datamodel {
 
 namespace {
+// CloneImpl of a type identifier gives a plain persistent one, which would
+// lose the type operations: a kind other than the plain one is copied through
+// the factory registered under its own implementation name.
+StrongRef<IBaseItemIDImpl> CopyOfSameKind(StrongRef<IBaseItemIDImpl> const& impl)
+{
+    char const* const kind = impl->GetImplType();
+    if (kind != ItemIDImpl::g_ImplType) {
+        if (ItemIDImplFactory* factory = Internal::FindItemIDFactoryFromName(kind)) {
+            StrongRef<IBaseItemIDImpl> copy = factory->CreateImpl();
+            if (copy.get() != nullptr && copy->GetImplType() == kind) {
+                copy->CloneFrom(impl);
+                return copy;
+            }
+        }
+    }
+    return impl->CloneImpl();
+}
+
 // The identifier's ItemIDImpl, made its own first when other references share
 // it: the shared one is what other identifiers and map keys stand on. Null for
 // other kinds, or when no copy can be made.
@@ -15,7 +33,7 @@ ItemIDImpl* OwnItemIDImpl(StrongRef<IBaseItemIDImpl>& impl)
         return nullptr;
     }
     if (impl.use_count() > 1) {
-        StrongRef<IBaseItemIDImpl> copy = impl->CloneImpl();
+        StrongRef<IBaseItemIDImpl> copy = CopyOfSameKind(impl);
         if (ItemIDImpl::GetSafeImpl(copy.get()) == nullptr) {
             return nullptr;
         }

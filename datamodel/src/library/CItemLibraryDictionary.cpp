@@ -146,7 +146,7 @@ char const* CItemLibraryDictionary::GetTypeFromName(char const* name)
 
 void CItemLibraryDictionary::RegisterItemIDFactory(char const* implName, ItemIDImplFactory* factory)
 {
-    if (implName == nullptr || factory == nullptr) {
+    if (implName == nullptr) {
         DestroyIfUnheld(factory);
         return;
     }

@@ -41,7 +41,7 @@ public:
     char const* GetTypeFromTypeAsset(fyn4::FYNHandle<fyn4::ITypeAsset> const& type) override;
     char const* GetTypeFromValueAsset(fyn4::FYNHandle<fyn4::IValueAsset> const& asset) override;
     char const* GetTypeFromName(char const* name) override;
-    // A null name or factory refuses the registration.
+    // A null name refuses the registration; a null factory empties the entry.
     void RegisterItemIDFactory(char const* implName, ItemIDImplFactory* factory) override;
     ItemIDImplFactory* GetItemIDFactoryFromName(char const* implName) override;
     std::vector<IContentInfo*> const& GetContent(fyn4::IDataModelMgr* manager) override;

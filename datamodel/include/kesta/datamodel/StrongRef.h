@@ -43,12 +43,18 @@ struct HasLastReferenceHook
     : std::bool_constant<HasPreDestroy<std::remove_cv_t<T>>::value ||
                          HasOnLastReferenceReleased<std::remove_cv_t<T>>::value> {};
 
+// On an incomplete type the hook traits find no hook and the hook would be
+// skipped silently: every release path checks completeness first.
+template <class T>
+constexpr void RequireComplete() noexcept
+{
+    static_assert(sizeof(T) > 0, "the pointee must be complete where a reference is released");
+}
+
 template <class T>
 void RunLastReferenceHook(T* object)
 {
     using Pointee = std::remove_cv_t<T>;
-    // On an incomplete type the trait would find no hook and skip it silently.
-    static_assert(sizeof(Pointee) > 0, "the pointee must be complete where a reference is released");
     static_assert(!(HasPreDestroy<Pointee>::value && HasOnLastReferenceReleased<Pointee>::value),
                   "a pointee has one last-reference hook");
     Pointee* target = const_cast<Pointee*>(object);
@@ -121,6 +127,7 @@ struct BlockWithDeleter final : ControlBlock {
 template <class T>
 void DropStrong(T* object, ControlBlock* block, bool hookDone) noexcept
 {
+    RequireComplete<T>();
     if constexpr (!HasLastReferenceHook<T>::value) {
         if (block->m_useCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             block->DestroyObject();
@@ -280,6 +287,7 @@ private:
     // it is not the object coming in. True when the hook ran.
     bool RunHookIfLast(T const* incoming)
     {
+        RefDetail::RequireComplete<T>();
         if constexpr (!RefDetail::HasLastReferenceHook<T>::value) {
             return false;
         } else {
