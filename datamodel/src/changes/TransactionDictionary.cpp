@@ -1,0 +1,141 @@
+#include <kesta/datamodel/Internal/CTransactionDictionary.h>
+
+#include <ruv/serviceregistry.h>
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace kesta {
+namespace datamodel {
+namespace Internal {
+
+// --- factories ------------------------------------------------------------
+
+long CBaseTransactionFactory::AddRef()
+{
+    return static_cast<long>(++m_refCount);
+}
+
+long CBaseTransactionFactory::Release()
+{
+    // The new count is taken before the object may be gone.
+    long const count = static_cast<long>(--m_refCount);
+    if (count == 0) {
+        delete this;
+    }
+    return count;
+}
+
+CBaseTransactionFactory::~CBaseTransactionFactory() = default;
+
+// --- dictionary -----------------------------------------------------------
+
+char const* const CTransactionDictionary::g_pszServiceName = "TransactionDictionary";
+
+CTransactionDictionary::CTransactionDictionary() = default;
+
+CTransactionDictionary::CTransactionDictionary(CTransactionDictionary const& other)
+    : ruv::IService(other), TransactionDictionary(other), m_factories(other.m_factories)
+{
+    for (auto& entry : m_factories) {
+        entry.second->AddRef();
+    }
+}
+
+CTransactionDictionary& CTransactionDictionary::operator=(CTransactionDictionary const& other)
+{
+    if (this != &other) {
+        CTransactionDictionary copy(other);
+        std::swap(m_factories, copy.m_factories);
+    }
+    return *this;
+}
+
+CTransactionDictionary::~CTransactionDictionary()
+{
+    ClearDictionary();
+}
+
+void CTransactionDictionary::Register(char const* name, CBaseTransactionFactory* factory)
+{
+    if (factory == nullptr) {
+        return;
+    }
+    if (name == nullptr) {
+        factory->Release();
+        return;
+    }
+    try {
+        if (m_factories.emplace(std::string(name), factory).second) {
+            return;  // the entry keeps the caller's reference
+        }
+    } catch (...) {
+        // Out of memory: the factory is not kept.
+    }
+    factory->Release();
+}
+
+ITransactionSupport* CTransactionDictionary::CreateTransactionItem(char const* name)
+{
+    if (name == nullptr) {
+        return nullptr;
+    }
+    auto const found = m_factories.find(name);
+    return found != m_factories.end() ? found->second->Create() : nullptr;
+}
+
+ITransactionSupport* CTransactionDictionary::GetTransactionFromStream(CTransactionInputStream& stream)
+{
+    std::string name;
+    if (ReadStreamString(stream, name) != 0) {
+        name.clear();
+    }
+    // Only the text up to a zero byte names the type.
+    ITransactionSupport* const item = CreateTransactionItem(name.c_str());
+    if (item == nullptr) {
+        return nullptr;
+    }
+    item->ReadFrom(stream);
+    return item;
+}
+
+void CTransactionDictionary::WriteTransactionToStream(ITransactionSupport* item, TransactionOutputStream& stream)
+{
+    if (item == nullptr) {
+        return;
+    }
+    char const* const name = item->GetTransactionID();
+    if (name == nullptr) {
+        return;
+    }
+    std::size_t const length = std::strlen(name);
+    if (length > std::numeric_limits<std::uint32_t>::max()) {
+        return;
+    }
+    unsigned char const* const first = reinterpret_cast<unsigned char const*>(name);
+    if (WriteStreamUInt32(stream, static_cast<std::uint32_t>(length)) == 0) {
+        WriteStreamBytes(stream, first, first + length);
+    }
+    item->WriteTo(stream);
+}
+
+void CTransactionDictionary::ClearDictionary()
+{
+    // Emptied before releasing, so that a factory's destructor never sees a
+    // half-cleared map.
+    std::map<std::string, CBaseTransactionFactory*> entries;
+    std::swap(entries, m_factories);
+    for (auto& entry : entries) {
+        entry.second->Release();
+    }
+}
+
+void RegisterTransactionDictionaryService(ruv::ServiceRegistry& registry)
+{
+    registry.Register<CTransactionDictionary>(CTransactionDictionary::g_pszServiceName);
+}
+
+}  // namespace Internal
+}  // namespace datamodel
+}  // namespace kesta

@@ -1,0 +1,301 @@
+#include <kesta/datamodel/Internal/TransactionStream.h>
+
+#include <kesta/datamodel/GetService.h>
+#include <kesta/datamodel/ItemLibraryDictionary.h>
+
+#include <boost/endian/conversion.hpp>
+
+#include <cstring>
+#include <limits>
+
+namespace kesta {
+namespace datamodel {
+namespace Internal {
+
+// --- input stream ---------------------------------------------------------
+
+CTransactionInputStream::CTransactionInputStream(std::vector<unsigned char> const& bytes)
+    : m_bytes(&bytes), m_offset(0)
+{
+}
+
+CTransactionInputStream::CTransactionInputStream(std::vector<unsigned char> const& bytes,
+                                                 ItemLibraryAccessor const& library)
+    : m_bytes(&bytes), m_offset(0), m_library(library)
+{
+}
+
+std::size_t CTransactionInputStream::Left() const
+{
+    std::size_t const size = m_bytes->size();
+    return m_offset < size ? size - m_offset : 0;
+}
+
+std::uint32_t CTransactionInputStream::GetBytesLeft() const
+{
+    std::size_t const left = Left();
+    std::size_t const most = std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(left < most ? left : most);
+}
+
+unsigned char const* CTransactionInputStream::Take(std::size_t n)
+{
+    if (n > Left()) {
+        return nullptr;
+    }
+    unsigned char const* const first = m_bytes->data() + m_offset;
+    m_offset += n;
+    return first;
+}
+
+ITransactionSupport::~ITransactionSupport() = default;
+
+// --- writers --------------------------------------------------------------
+
+int WriteStreamBytes(TransactionOutputStream& stream, unsigned char const* first, unsigned char const* end)
+{
+    try {
+        stream.Write(first, end);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int WriteStreamUInt32(TransactionOutputStream& stream, std::uint32_t value)
+{
+    unsigned char bytes[4];
+    boost::endian::store_big_u32(bytes, value);
+    return WriteStreamBytes(stream, bytes, bytes + sizeof bytes);
+}
+
+int WriteStreamUInt64(TransactionOutputStream& stream, std::uint64_t value)
+{
+    unsigned char bytes[8];
+    boost::endian::store_big_u64(bytes, value);
+    return WriteStreamBytes(stream, bytes, bytes + sizeof bytes);
+}
+
+int WriteStreamBool(TransactionOutputStream& stream, bool value)
+{
+    return WriteStreamUInt8(stream, value ? 1 : 0);
+}
+
+int WriteStreamUInt8(TransactionOutputStream& stream, std::uint8_t value)
+{
+    unsigned char const byte = value;
+    return WriteStreamBytes(stream, &byte, &byte + 1);
+}
+
+int WriteStreamString(TransactionOutputStream& stream, std::string const& text)
+{
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        return -1;
+    }
+    if (WriteStreamUInt32(stream, static_cast<std::uint32_t>(text.size())) != 0) {
+        return -1;
+    }
+    unsigned char const* const first = reinterpret_cast<unsigned char const*>(text.data());
+    return WriteStreamBytes(stream, first, first + text.size());
+}
+
+int WriteStreamItemID(TransactionOutputStream& stream, ItemID const& id)
+{
+    char const* name = nullptr;
+    std::string text;
+    try {
+        if (IBaseItemIDImpl* const impl = id.GetImpl().get()) {
+            name = impl->GetImplType();
+            if (name != nullptr && name[0] != '\0') {
+                text = impl->Serialize();
+            }
+        }
+    } catch (...) {
+        return -1;
+    }
+    // The name goes straight from its static text; only the text is built.
+    std::size_t const length = name != nullptr ? std::strlen(name) : 0;
+    if (length > std::numeric_limits<std::uint32_t>::max()) {
+        return -1;
+    }
+    if (WriteStreamUInt32(stream, static_cast<std::uint32_t>(length)) != 0) {
+        return -1;
+    }
+    if (length == 0) {
+        return 0;
+    }
+    unsigned char const* const first = reinterpret_cast<unsigned char const*>(name);
+    if (WriteStreamBytes(stream, first, first + length) != 0) {
+        return -1;
+    }
+    return WriteStreamString(stream, text);
+}
+
+int WriteStreamItemIDVector(TransactionOutputStream& stream, std::vector<ItemID> const& ids)
+{
+    if (ids.size() > std::numeric_limits<std::uint32_t>::max()) {
+        return -1;
+    }
+    if (WriteStreamUInt32(stream, static_cast<std::uint32_t>(ids.size())) != 0) {
+        return -1;
+    }
+    for (ItemID const& id : ids) {
+        if (WriteStreamItemID(stream, id) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// --- readers --------------------------------------------------------------
+
+int ReadStreamBytes(CTransactionInputStream& stream, unsigned char* first, unsigned char* end)
+{
+    if (first == end) {
+        return 0;
+    }
+    if (first == nullptr || end == nullptr || end < first) {
+        return -1;
+    }
+    std::size_t const count = static_cast<std::size_t>(end - first);
+    unsigned char const* const source = stream.Take(count);
+    if (source == nullptr) {
+        return -1;
+    }
+    std::memcpy(first, source, count);
+    return 0;
+}
+
+int ReadStreamUInt32(CTransactionInputStream& stream, std::uint32_t& value)
+{
+    unsigned char bytes[4];
+    if (ReadStreamBytes(stream, bytes, bytes + sizeof bytes) != 0) {
+        return -1;
+    }
+    value = boost::endian::load_big_u32(bytes);
+    return 0;
+}
+
+int ReadStreamUInt64(CTransactionInputStream& stream, std::uint64_t& value)
+{
+    unsigned char bytes[8];
+    if (ReadStreamBytes(stream, bytes, bytes + sizeof bytes) != 0) {
+        return -1;
+    }
+    value = boost::endian::load_big_u64(bytes);
+    return 0;
+}
+
+int ReadStreamBool(CTransactionInputStream& stream, bool& value)
+{
+    std::uint8_t byte = 0;
+    if (ReadStreamUInt8(stream, byte) != 0) {
+        return -1;
+    }
+    value = byte != 0;
+    return 0;
+}
+
+int ReadStreamUInt8(CTransactionInputStream& stream, std::uint8_t& value)
+{
+    unsigned char byte = 0;
+    if (ReadStreamBytes(stream, &byte, &byte + 1) != 0) {
+        return -1;
+    }
+    value = byte;
+    return 0;
+}
+
+int ReadStreamString(CTransactionInputStream& stream, std::string& text)
+{
+    std::uint32_t count = 0;
+    if (ReadStreamUInt32(stream, count) != 0) {
+        return -1;
+    }
+    // The count is checked against the bytes left before anything is
+    // allocated, so the string can never be larger than the input.
+    if (count > stream.Left()) {
+        return -1;
+    }
+    try {
+        char const* const first = reinterpret_cast<char const*>(stream.m_bytes->data() + stream.m_offset);
+        text.assign(first, count);
+    } catch (...) {
+        return -1;
+    }
+    stream.Take(count);
+    return 0;
+}
+
+int ReadStreamItemID(CTransactionInputStream& stream, ItemID& id)
+{
+    try {
+        id.ClearImpl();
+        std::string name;
+        if (ReadStreamString(stream, name) != 0) {
+            return -1;
+        }
+        if (name.empty()) {
+            return 0;
+        }
+        std::string text;
+        if (ReadStreamString(stream, text) != 0) {
+            return -1;
+        }
+        // Registered names are C strings: one with a zero byte names nothing.
+        if (name.find('\0') != std::string::npos) {
+            return -1;
+        }
+        ItemLibraryDictionary* const dictionary = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
+        ItemIDImplFactory* const factory =
+            dictionary != nullptr ? dictionary->GetItemIDFactoryFromName(name.c_str()) : nullptr;
+        if (factory == nullptr) {
+            return -1;
+        }
+        StrongRef<IBaseItemIDImpl> impl = factory->CreateImpl();
+        if (impl.get() == nullptr) {
+            return -1;
+        }
+        // The new implementation is filled before the identifier holds it, so
+        // a text the implementation refuses leaves the identifier empty.
+        impl->UnSerialize(text.c_str());
+        id = ItemID(impl);
+        return 0;
+    } catch (...) {
+        try {
+            id.ClearImpl();
+        } catch (...) {
+        }
+        return -1;
+    }
+}
+
+int ReadStreamItemIDVector(CTransactionInputStream& stream, std::vector<ItemID>& ids)
+{
+    std::uint32_t count = 0;
+    if (ReadStreamUInt32(stream, count) != 0) {
+        return -1;
+    }
+    // Even an empty identifier takes four bytes: a larger count cannot be
+    // honest, and sizing the list from it would allocate at the input's word.
+    if (count > stream.GetBytesLeft() / 4) {
+        ids.clear();
+        return -1;
+    }
+    try {
+        ids.clear();
+        ids.resize(count);
+    } catch (...) {
+        return -1;
+    }
+    for (ItemID& id : ids) {
+        if (ReadStreamItemID(stream, id) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace Internal
+}  // namespace datamodel
+}  // namespace kesta
