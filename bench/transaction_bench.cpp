@@ -14,7 +14,7 @@
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
 // The module's own item-type dictionary, which is not a public header.
-#include "../datamodel/src/library/CItemLibraryDictionary.h"
+#include "library/CItemLibraryDictionary.h"
 
 #include <ruv/platform.h>
 #include <ruv/serviceregistry.h>

@@ -1,5 +1,11 @@
 #include <kesta/datamodel/DataModelObjectFactory.h>
 
+#include "faces/ILowLevelItemLibrary.h"
+
+#include <kesta/datamodel/ItemID.h>
+#include <kesta/datamodel/ItemIDUnlock.h>
+#include <kesta/datamodel/LowLevelItemLibraryAccessor.h>
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -20,6 +26,68 @@ DataModelObjectFactory::~DataModelObjectFactory()
 {
     --g_lCount;
 }
+
+// ---------------------------------------------------------------------------
+
+BaseAssetDataModelObjectFactory::BaseAssetDataModelObjectFactory() = default;
+
+BaseAssetDataModelObjectFactory::BaseAssetDataModelObjectFactory(BaseAssetDataModelObjectFactory const& other)
+    : DataModelObjectFactory(other)
+{
+}
+
+BaseAssetDataModelObjectFactory::~BaseAssetDataModelObjectFactory() = default;
+
+void BaseAssetDataModelObjectFactory::BuildItemID(ItemID& id, char const* itemType, char const* objectId,
+                                                  char const* valuePath)
+{
+    ItemIDUnlock::Set(id, itemType, objectId, valuePath);
+}
+
+namespace {
+
+// The manager's name of the value asset with that id; false when the text is
+// no object id, the library has no manager or the id names no value asset.
+bool FindAssetName(ItemLibraryAccessor const& library, char const* objectId, std::string& name)
+{
+    fyn4::DbObjectId id;
+    if (!id.SetStr(objectId)) {
+        return false;
+    }
+    LowLevelItemLibraryAccessor lowLevel;
+    lowLevel.AttachTo(library);
+    ILowLevelItemLibrary* const face = lowLevel.GetTypedInterface<ILowLevelItemLibrary>();
+    fyn4::IDataModelMgr* const manager = face != nullptr ? face->GetDataModelMgr() : nullptr;
+    if (manager == nullptr) {
+        return false;
+    }
+    fyn4::CQueryResult const found = manager->FindObject(id);
+    lowLevel.Clear();
+    if (found.IsNull() || !found.IsValue()) {
+        return false;
+    }
+    name = found.GetName();
+    return true;
+}
+
+}  // namespace
+
+std::string BaseAssetDataModelObjectFactory::GetItemName(ItemLibraryAccessor const& library, ItemID const& id,
+                                                         bool name, char const*)
+{
+    char const* const objectId = ItemIDUnlock::GetItemIDUID(id);
+    std::string const idText = objectId != nullptr ? objectId : "";
+    if (!name) {
+        return idText;
+    }
+    std::string assetName;
+    if (objectId != nullptr && FindAssetName(library, objectId, assetName)) {
+        return assetName;
+    }
+    return "(Asset not found: " + idText + ")";
+}
+
+// ---------------------------------------------------------------------------
 
 IContentInfo::~IContentInfo() = default;
 

@@ -45,6 +45,24 @@ protected:
     static std::int32_t g_lCount;
 };
 
+// For item types whose items are object-database value assets named by
+// object id: builds identifiers with ItemIDUnlock::Set and names items after
+// their asset. Create and the three predicates stay to the derived factory.
+struct BaseAssetDataModelObjectFactory : DataModelObjectFactory {
+    BaseAssetDataModelObjectFactory();
+    BaseAssetDataModelObjectFactory(BaseAssetDataModelObjectFactory const& other);
+    ~BaseAssetDataModelObjectFactory() override;
+    BaseAssetDataModelObjectFactory& operator=(BaseAssetDataModelObjectFactory const&) { return *this; }
+
+    void BuildItemID(ItemID& id, char const* itemType, char const* objectId, char const* valuePath) override;
+    // name false: the object-id text. name true: the asset's name, or
+    // "(Asset not found: <object-id text>)" when the library's manager has no
+    // value asset of that id (also for an identifier without object id or a
+    // library without manager). text is not used.
+    std::string GetItemName(ItemLibraryAccessor const& library, ItemID const& id, bool name,
+                            char const* text) override;
+};
+
 // Extension kept by the item-type dictionary, which persists and finally
 // deletes it (hence the virtual destructor, after the two operations).
 struct IContentInfo {

@@ -1,0 +1,45 @@
+// The tie of an item model to its item: an internal accessor on the item
+// library's client context (through which every library call is made), the
+// item's index in the library (all bits set for none) and its identifier.
+// The library hands one to the data-object factory, which copies it into the
+// model. A handle without a library answers empty results.
+#pragma once
+
+#include <kesta/datamodel/Internal/ItemLibraryInternalAccessor.h>
+#include <kesta/datamodel/ItemID.h>
+
+#include <fyn4/fyn4.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kesta {
+namespace datamodel {
+namespace Internal {
+
+struct ModelHandle {
+    static constexpr std::uint64_t kNoItemIndex = ~std::uint64_t(0);
+
+    ModelHandle();
+    ModelHandle(ItemLibraryInternalAccessor const& library, std::uint64_t itemIndex, ItemID const& item);
+    ModelHandle(ModelHandle const& other);
+    ModelHandle& operator=(ModelHandle const& other);
+    ~ModelHandle();
+
+    // Borrowed; null without a library or a value.
+    fyn4::IValue* GetFYNValue() const;
+    fyn4::FYNHandle<fyn4::IValueAsset> GetFYNAsset() const;
+    fyn4::FYNHandle<fyn4::ITypeAsset> GetFYNType() const;
+    // The item's name for error texts: the name, then its identifying text in
+    // parentheses; the library's not-found text alone when the item is
+    // missing; empty without a library.
+    std::string GetNameForErrorReport() const;
+
+    ItemLibraryInternalAccessor m_library;
+    std::uint64_t m_itemIndex;
+    ItemID m_item;
+};
+
+}  // namespace Internal
+}  // namespace datamodel
+}  // namespace kesta
