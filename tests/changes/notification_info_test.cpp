@@ -149,10 +149,13 @@ TEST_F(NotificationInfoTest, CutPayloadsKeepTheirDefaults)
             EXPECT_EQ(read->GetNotificationName(), written->GetNotificationName());
             Fields const fields = FieldsOf(read.get());
             Fields const expected = FieldsOf(written.get());
-            // Fields come whole or not at all.
+            // Fields come whole or not at all; every field is read, so a
+            // field after a cut identifier may read bytes of that identifier.
             EXPECT_TRUE(fields.item.IsEmpty() || fields.item == expected.item);
             EXPECT_TRUE(fields.text.empty() || fields.text == expected.text);
-            EXPECT_TRUE(fields.state == 0 || fields.state == expected.state);
+            if (fields.item == expected.item) {
+                EXPECT_TRUE(fields.state == 0 || fields.state == expected.state);
+            }
         }
     }
 }
@@ -174,6 +177,22 @@ TEST_F(NotificationInfoTest, AccessStateCutAfterTheIdentifierStaysZero)
     EXPECT_EQ(payload->GetItemID(), item);
     EXPECT_EQ(payload->GetAccessState(), 0);
     payload->Release();
+}
+
+// An identifier of a kind unknown here fails but has consumed its bytes: the
+// fields after it are still read from the right place.
+TEST_F(NotificationInfoTest, FieldsAfterAnUnknownIdentifierStayAligned)
+{
+    ::TransactionDictionary* const dictionary = Transactions();
+    Bytes const bytes = Cat({Str("ItemLib item tags changed Notification"), Str("NoSuchImpl"), Str("whatever"),
+                             Str("Tags")});
+    CTransactionInputStream in(bytes);
+    Held const read = AsPayload(dictionary->GetTransactionFromStream(in));
+    ASSERT_NE(read, nullptr);
+    Fields const fields = FieldsOf(read.get());
+    EXPECT_TRUE(fields.item.IsEmpty());
+    EXPECT_EQ(fields.text, "Tags");
+    EXPECT_EQ(in.GetBytesLeft(), 0u);
 }
 
 TEST_F(NotificationInfoTest, RegisteredTypesAreTheEightSerialisableOnes)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace ctxtest {
 namespace {
@@ -292,6 +293,24 @@ TEST_F(RowFixture, MoveRowOntoItselfChangesNothing)
     EXPECT_EQ(&journal, context->GetUserData(1, &binding, nullptr));
 }
 
+// -1 designates the data object itself, never a row: nothing moves.
+TEST_F(RowFixture, MoveRowFromOrToNoRowChangesNothing)
+{
+    for (auto const& move : {std::make_pair(1u, kNoIndex), std::make_pair(kNoIndex, 1u)}) {
+        List()->MoveRow(nullptr, move.first, move.second);
+        EXPECT_EQ(1u, row1.GetIndex());
+        EXPECT_TRUE(row1.IsValid());
+        EXPECT_TRUE(row0.IsValid());
+        EXPECT_EQ(&journal, context->GetUserData(1, &binding, nullptr));
+        EXPECT_EQ(child.get(), context->GetOrCreateChildContext(childData, 1, 0).get());
+        EXPECT_EQ(1, CountWalk(List()));
+    }
+    // Row 1's accessors are still recorded there: clearing it unbinds them.
+    Ctx()->ClearRow(1);
+    EXPECT_FALSE(row1.IsValidContext());
+    EXPECT_TRUE(row0.IsValid());
+}
+
 TEST_F(RowFixture, MoveRowOverAnOccupiedRowClearsItFirst)
 {
     Ctx()->MoveRow(0, 1);
@@ -363,6 +382,36 @@ TEST(ContextRowsTest, ClearRowHoldsTheContextWhileItUnbinds)
     EXPECT_FALSE(b.IsValidContext());
     EXPECT_TRUE(weak.IsExpired());  // gone once the clear was over
     EXPECT_EQ(nullptr, data->GetNotifyClients());
+}
+
+// A child's finalization may reach back into the row being cleared (here
+// through its data object's hook); the children finalized before it are
+// still listed there, so they must still exist.
+TEST(ContextRowsTest, ClearRowKeepsFinalizedChildrenUntilTheRowIsEmpty)
+{
+    auto data = FakeData::Make();
+    FakeBinding binding(2);
+    data->binding = &binding;
+    StrongRef<IContext> const context = CreateDataPrivateContext(data);
+    auto firstData = FakeData::Make();
+    auto secondData = FakeData::Make();
+    UnspecifiedAccessor firstHolder;  // all that holds the first child
+    firstHolder.InitializeFromContext(ContextID(context->GetOrCreateChildContext(firstData, 1, 0), kNoIndex));
+    SoftRef<IContext> const weakFirst = GetAccessorContext(firstHolder);
+    StrongRef<IContext> const second = context->GetOrCreateChildContext(secondData, 1, 0);
+    bool firstAliveThen = false;
+    secondData->onContextFinalize = [&](StrongRef<IContext> const&) {
+        firstAliveThen = !weakFirst.IsExpired();
+        context->FinalizeRow(1);
+        EXPECT_EQ(second.get(), context->GetOrCreateChildContext(secondData, 1, 0).get());
+    };
+
+    AsContext(context.get())->ClearRow(1);
+    secondData->onContextFinalize = nullptr;
+    EXPECT_TRUE(firstAliveThen);
+    EXPECT_FALSE(firstHolder.IsValidContext());
+    EXPECT_TRUE(weakFirst.IsExpired());  // gone once the row was empty
+    EXPECT_NE(second.get(), context->GetOrCreateChildContext(secondData, 1, 0).get());
 }
 
 TEST(ContextRowsTest, ForEachItemChangeClientHandsEachClientAFreshItemAccessor)

@@ -228,6 +228,11 @@ TEST(SimpleValue, SetFromStringRepresentation)
         {" 0.5x", T::eFloat, Float(0.5f)},
         {"abc", T::eFloat, Float(0.0f)},
         {"1e40", T::eFloat, Float(std::numeric_limits<float>::infinity())},
+        // Above the largest float but nearer to it than to the next power of
+        // two: rounds to the largest float, not to infinity.
+        {"3.40282347e+38", T::eFloat, Float(std::numeric_limits<float>::max())},
+        {"-3.4028235677973362e+38", T::eFloat, Float(-std::numeric_limits<float>::max())},
+        {"3.4028235677973366e+38", T::eFloat, Float(std::numeric_limits<float>::infinity())},  // the halfway point
         {"1e-3", T::eDouble, Double(1e-3)},
         {"  -2.5e2junk", T::eDouble, Double(-250.0)},
         {"  text ", T::eString, String("  text ")},
@@ -273,6 +278,17 @@ TEST(SimpleValue, TextFormReadsBack)
         CSimpleValue back;
         back.SetFromStringRepresentation(text.c_str(), original.GetType());
         EXPECT_EQ(Describe(original), Describe(back)) << "text \"" << text << "\"";
+    }
+
+    // With enough digits every float reads back exactly, the largest too.
+    for (float const f : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::min(), 0.1f}) {
+        for (int const precision : {9, 12, 40}) {
+            std::string const text = Float(f).GetStringRepresentation(precision);
+            CSimpleValue back;
+            back.SetFromStringRepresentation(text.c_str(), CSimpleValue::eFloat);
+            EXPECT_EQ(Describe(Float(f)), Describe(back)) << "text \"" << text << "\"";
+        }
     }
 }
 

@@ -193,11 +193,13 @@ bool CItemNameChangedNotification::WriteTo(TransactionOutputStream& stream)
     return true;
 }
 
+// Every field is read even when an earlier one failed: an identifier whose
+// kind is unknown here has still consumed its bytes, and the fields after it
+// (and whatever follows the payload in the stream) stay aligned.
 bool CItemTagsChangedNotification::ReadFrom(CTransactionInputStream& stream)
 {
-    if (ReadItem(stream, m_item)) {
-        ReadText(stream, m_key);
-    }
+    ReadItem(stream, m_item);
+    ReadText(stream, m_key);
     return true;
 }
 
@@ -211,8 +213,9 @@ bool CItemTagsChangedNotification::WriteTo(TransactionOutputStream& stream)
 
 bool CItemAccessStateChangedNotification::ReadFrom(CTransactionInputStream& stream)
 {
+    ReadItem(stream, m_item);
     std::uint32_t state = 0;
-    if (ReadItem(stream, m_item) && ReadStreamUInt32(stream, state) == 0) {
+    if (ReadStreamUInt32(stream, state) == 0) {
         m_accessState = static_cast<std::int32_t>(state);
     }
     return true;

@@ -4,6 +4,9 @@
 
 #include <kesta/datamodel/Internal/ContextFunctions.h>
 
+#include <utility>
+#include <vector>
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -517,6 +520,9 @@ void Context::ClearRow(std::uint32_t row)
         m_rowAccessors.AutoCompact();
     }
     if (m_rowChildren.HasRow(row)) {
+        // Orphaned children stay listed until the row is emptied, and a later
+        // child's finalization may read the row again: keep them alive so long.
+        std::vector<StrongRef<Context>> finalized;
         for (std::uint32_t i = 0; i < m_rowChildren.RowSize(row); ++i) {
             Context* const raw = m_rowChildren.RowData(row)[i];
             StrongRef<Context> child = raw->GetSelfContext();
@@ -528,7 +534,7 @@ void Context::ClearRow(std::uint32_t row)
             child->m_indexInParent = kNoIndex;
             child->Finalize();
             parentCopy.reset();
-            child.reset();
+            finalized.push_back(std::move(child));
         }
         if (m_rowChildren.HasRow(row)) {
             m_rowChildren.SetRowSize(row, 0, true);
@@ -569,8 +575,11 @@ void MoveTableRow(Table& table, std::uint32_t from, std::uint32_t to)
 
 void Context::MoveRow(std::uint32_t from, std::uint32_t to)
 {
-    if (from == to) {
-        return;  // a row moved onto itself keeps its contents and bindings
+    if (from == to || from == kNoIndex || to == kNoIndex) {
+        // A row moved onto itself keeps its contents and bindings; -1 is the
+        // data object itself, not a row (growing a table to -1 + 1 rows
+        // would drop every row).
+        return;
     }
     StrongRef<IContext> const self = GetSelf();
     ClearRow(to);

@@ -92,12 +92,17 @@ double ReadDouble(char const* text)
     return std::strtod(text, nullptr);
 }
 
-// A double outside the float range becomes an infinity rather than undefined
-// behaviour.
+// A double beyond the largest float is rounded by hand rather than left to
+// undefined behaviour: to the largest float when it is less than half a unit
+// above it (as the text of the largest float with 9 or more digits is), to
+// infinity from the halfway point on (the tie goes to the even side).
 float NarrowToFloat(double d)
 {
-    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX)) {
-        return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    double const max = static_cast<double>(FLT_MAX);
+    if (std::isfinite(d) && std::fabs(d) > max) {
+        double const halfway = max + std::ldexp(1.0, FLT_MAX_EXP - FLT_MANT_DIG - 1);
+        float const magnitude = std::fabs(d) < halfway ? FLT_MAX : std::numeric_limits<float>::infinity();
+        return d > 0 ? magnitude : -magnitude;
     }
     return static_cast<float>(d);
 }

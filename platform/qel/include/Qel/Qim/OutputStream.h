@@ -41,7 +41,8 @@ public:
     void Write(void const* data, std::size_t size)
     {
         unsigned char const* const first = static_cast<unsigned char const*>(data);
-        Write(first, size == 0 ? first : first + size);
+        // No arithmetic on a null pointer: the range check below refuses it.
+        Write(first, first == nullptr ? first : first + size);
     }
 
     Container& GetContainer() const { return *m_target; }
