@@ -1,7 +1,23 @@
-// Example host: builds a small object database, edits one asset through
-// undoable commands run by a command manager, undoes and redoes them, and
-// commits the database to a directory.
+// Example host: builds a small object database, registers the item types it
+// needs with the item-type dictionary, opens a master item library over the
+// database and reads an asset's model through accessors; then edits the asset
+// through undoable commands run by a command manager, undoes and redoes them,
+// and commits the database to a directory.
 #include "changes/valuecommands.h"
+#include "core/DataDescriptor.h"
+#include "core/VolatileObjectFactories.h"
+#include "core/faces/IItemLibrary.h"
+#include "library/CItemLibraryDictionary.h"
+
+#include <kesta/datamodel/DataAccessor.h>
+#include <kesta/datamodel/DataModelObjectFactory.h>
+#include <kesta/datamodel/GetService.h>
+#include <kesta/datamodel/ItemIDImpl.h>
+#include <kesta/datamodel/ItemLibrary.h>
+#include <kesta/datamodel/SimpleItemID.h>
+#include <kesta/datamodel/TypeAccessor.h>
+#include <ruv/platform.h>
+#include <ruv/serviceregistry.h>
 
 #include <fyn4/fyn4.h>
 #include <fyn4/standin/database.h>
@@ -15,10 +31,101 @@
 #include <string>
 #include <vector>
 
+namespace dm = kesta::datamodel;
 namespace Internal = kesta::datamodel::Internal;
 using fyn4::standin::Database;
 
 namespace {
+
+// The host's own factory for items that are whole value assets: their model
+// describes the asset's root value.
+struct AssetValueFactory : Internal::BaseAssetDataModelObjectFactory {
+    dm::StrongRef<Internal::IData> Create(dm::Internal::ModelHandle const& handle, std::string&) override
+    {
+        dm::StrongRef<Internal::CDataDescriptor> const model = Internal::MakeDataObject<Internal::CDataDescriptor>();
+        model->Initialize(handle);
+        return model;
+    }
+    bool AcceptsValue(fyn4::IValue*) override { return false; }
+    bool AcceptsTypeAsset(fyn4::FYNHandle<fyn4::ITypeAsset> const&) override { return false; }
+    bool AcceptsValueAsset(fyn4::FYNHandle<fyn4::IValueAsset> const&) override { return true; }
+};
+
+// What plug-in initialisation registers, plus the host's asset item type.
+void RegisterItemTypes()
+{
+    ruv::getServiceRegistry()->Register<Internal::CItemLibraryDictionary>("ItemLibraryDictionary");
+    auto* const dictionary = Internal::GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
+    dictionary->RegisterType(dm::LibType::gItemLibrary, nullptr, nullptr, new dm::ItemIDImpl::ImplFactory());
+    dictionary->RegisterType(dm::LibType::gVolatileDataPointerWrapper, nullptr,
+                             new Internal::VolatileDataObjectFactory(),
+                             new dm::VolatilePointerItemIDImpl::ImplFactory());
+    dictionary->RegisterType(dm::LibType::gVolatileTypePointerWrapper, nullptr,
+                             new Internal::VolatileTypeObjectFactory(),
+                             new dm::VolatilePointerItemIDImpl::ImplFactory());
+    dictionary->RegisterItemIDFactory(dm::ItemIDImpl::g_ImplType, new dm::ItemIDImpl::ImplFactory());
+    dictionary->RegisterItemIDFactory(dm::VolatilePointerItemIDImpl::g_ImplType,
+                                      new dm::VolatilePointerItemIDImpl::ImplFactory());
+    dictionary->RegisterType(dm::LibType::gData, nullptr, new AssetValueFactory(), new dm::ItemIDImpl::ImplFactory());
+}
+
+char const* KindName(dm::DataAccessor::eType kind)
+{
+    switch (kind) {
+    case dm::DataAccessor::eBaseValue: return "value";
+    case dm::DataAccessor::eComplexValue: return "class";
+    case dm::DataAccessor::eStaticArray: return "array";
+    case dm::DataAccessor::eDynamicArray: return "dynamic array";
+    default: return "none";
+    }
+}
+
+char const* ContentName(dm::TypeAccessor::eType kind)
+{
+    switch (kind) {
+    case dm::TypeAccessor::eEnumType: return "enum";
+    case dm::TypeAccessor::eTypedefType: return "typedef";
+    case dm::TypeAccessor::eComplexType: return "class";
+    case dm::TypeAccessor::eStaticArrayType: return "array";
+    case dm::TypeAccessor::eDynamicArrayType: return "dynamic array";
+    default: return "base";
+    }
+}
+
+// One line per value: display name, kind, type (name, id text, content type)
+// and, for plain values, the value.
+void PrintTree(dm::DataAccessor data, int depth)
+{
+    dm::TypeAccessor type = data.GetDataType();
+    std::string const name = depth == 0 ? std::string("(root)") : data.GetDisplayName();
+    std::printf("  %*s%-10s %-13s type %s [%s, %s]", depth * 2, "", name.c_str(), KindName(data.GetType()),
+                type.GetTypeAsString(true).c_str(), type.GetTypeAsString(false).c_str(),
+                ContentName(type.GetContentType()));
+    std::uint64_t const members = data.GetNbMembers();
+    if (data.GetType() == dm::DataAccessor::eBaseValue) {
+        std::printf(" = %s", data.GetValue().GetStringRepresentation(-1).c_str());
+    }
+    std::printf("\n");
+    for (std::uint64_t i = 0; i < members; ++i) {
+        PrintTree(data.GetMemberAt(i), depth + 1);
+    }
+}
+
+void PrintModel(char const* title, dm::MasterItemLibraryAccessor& library,
+                fyn4::FYNHandle<fyn4::IValueAsset> const& asset)
+{
+    std::string error;
+    dm::UnspecifiedAccessor const model =
+        library.GetModel(dm::CSimpleItemID(asset.GetDbObjectId(), dm::LibType::gData, nullptr), &error);
+    dm::DataAccessor root;
+    root.AttachTo(model);
+    std::printf("%s\n", title);
+    if (!root.IsValid()) {
+        std::printf("  no model: %s\n", error.c_str());
+        return;
+    }
+    PrintTree(root, 0);
+}
 
 void PrintAsset(char const* step, Database& db, fyn4::FYNHandle<fyn4::IValueAsset> const& asset)
 {
@@ -54,6 +161,11 @@ int main(int argc, char** argv)
     db.SetScalar(widget, "label", std::string("first"));
     std::string const id = widget.GetDbObjectId().GetStr();
     fyn4::IDataModelMgr* mgr = db.mgr();
+
+    // The read road: the asset's model through the master library.
+    RegisterItemTypes();
+    dm::MasterItemLibraryAccessor library = dm::InitializeMasterLibrary(mgr, db.source());
+    PrintModel("model of the asset, read through accessors:", library, widget);
 
     PrintAsset("start", db, widget);
 
@@ -97,6 +209,9 @@ int main(int argc, char** argv)
         bool const ok = manager.Redo();
         PrintAsset((std::string(ok ? "redo: " : "FAILED redo: ") + name).c_str(), db, widget);
     }
+
+    PrintModel("model of the asset after the edits:", library, widget);
+    library.GetTypedInterface<Internal::IItemLibrary>()->Terminate();
 
     fyn4::FYNRESULT const committed = db.Commit();
     std::printf("commit to %s: %s\n", dir.c_str(), committed == fyn4::FYN_OK ? "ok" : "failed");

@@ -17,6 +17,7 @@
 #include <fyn4/fyn4.h>
 
 #include <cstdint>
+#include <set>
 #include <functional>
 #include <string>
 #include <utility>
@@ -88,6 +89,47 @@ public:
         return hasMetaData;
     }
 
+    // The rest of the faces, which models and factories do not call: empty
+    // answers.
+    ItemID const& GetLibraryItem() override { return ItemID::kInvalidItemID; }
+    UnspecifiedAccessor GetModel(ItemID const&, std::string*) override { return UnspecifiedAccessor(); }
+    std::string GetItemURI(ItemID const&) override { return std::string(); }
+    std::string GetItemTags(ItemID const&, char const*) override { return std::string(); }
+    ItemLibraryAccessor::Permission GetItemPermission(ItemID const&) override { return 3; }
+    bool ItemIsReadOnly(ItemID const&) override { return false; }
+    bool ItemIsDirty(ItemID const&) override { return false; }
+    bool ItemIsFactory(ItemID const&) override { return false; }
+    ItemID BuildItemID(char const*, char const*) override { return ItemID(); }
+    std::uint64_t GetCurrentVersion() override { return 0; }
+    void Terminate() override {}
+    void GetCppIncludePaths(std::set<std::string>&) override {}
+    void GetCppIncludeFiles(ItemID const&, std::set<std::string>&) override {}
+    void SetLowLevelDataSource(fyn4::IDataSource*) override {}
+    UnspecifiedAccessor GetModelFromIndex(std::uint64_t, std::string*) override { return UnspecifiedAccessor(); }
+    StrongRef<IData> GetItemModel(ItemID const&, std::uint64_t*, std::string*) override { return {}; }
+    StrongRef<IData> GetItemModelAt(std::uint64_t, std::string*) override { return {}; }
+    std::uint64_t GetItemIndex(ItemID const&) override { return ModelHandle::kNoItemIndex; }
+    ItemID BuildItemIDFromValue(char const*, char const*, bool* found) override
+    {
+        if (found != nullptr) {
+            *found = false;
+        }
+        return ItemID();
+    }
+    fyn4::IDataSource* GetLowLevelDataSource() override { return nullptr; }
+    fyn4::ICppService* GetCppService() override { return nullptr; }
+    INamedObject* FindNamedObject(char const*) override { return nullptr; }
+    void RegisterNamedObject(INamedObject*) override {}
+    INotificationDispatch* GetNotificationDispatch() override { return nullptr; }
+    ItemID BuildTypeItemID(char const*) override { return ItemID(); }
+    void ConvertSimpleValue(CSimpleValue&) override {}
+    ItemID DeriveTypeItemID(ItemID const&, std::uint64_t) override { return ItemID(); }
+    ItemID ResolveTypeItemID(ItemID const&) override { return ItemID(); }
+    ItemID SpecializeTypeItemID(ItemID const&, ArgumentList const&) override { return ItemID(); }
+    ItemID BuildSpecializedTypeItemID(std::string const&, ArgumentList const&) override { return ItemID(); }
+    void PersistContent() override {}
+    std::vector<IContentInfo*> const& GetContent() override { return content; }
+
     IItemLibraryInternal* InternalFace() { return this; }
     ILowLevelItemLibrary* LowLevelFace() { return this; }
 
@@ -105,6 +147,7 @@ public:
     std::vector<std::uint64_t> released;
     std::vector<ItemID> asked;
     std::vector<std::string> keys;
+    std::vector<IContentInfo*> content;
 };
 
 // A model in the manner of the descriptors: tied to its item by copying the

@@ -1,6 +1,9 @@
 #include <kesta/datamodel/SimpleValue.h>
 
+#include "faces/IItemLibraryInternal.h"
+
 #include <kesta/datamodel/FYNUtils.h>
+#include <kesta/datamodel/Internal/ItemLibraryInternalAccessor.h>
 
 #include <fyn4/fyn4.h>
 
@@ -429,6 +432,38 @@ void CSimpleValue::SetMatchingType(fyn4::IDataModelMgr* mgr, char const* typeNam
         // Integers, Float, Double and Bool all read zero from zeroed bytes.
         std::memset(m_scalar, 0, sizeof m_scalar);
     }
+}
+
+namespace {
+
+// The data-model manager of the library the accessor is bound to, through a
+// temporary internal accessor on the same context and row; null when there is
+// none.
+fyn4::IDataModelMgr* ManagerOf(ItemLibraryAccessor const& library)
+{
+    Internal::ItemLibraryInternalAccessor internal;
+    internal.AttachTo(library);
+    Internal::IItemLibraryInternal* const face = internal.GetTypedInterface<Internal::IItemLibraryInternal>();
+    fyn4::IDataModelMgr* const manager = face != nullptr ? face->GetDataModelMgr() : nullptr;
+    internal.Clear();
+    return manager;
+}
+
+}  // namespace
+
+CSimpleValue::eType CSimpleValue::GetMatchingType(ItemLibraryAccessor const& library, char const* typeName)
+{
+    return GetMatchingType(ManagerOf(library), typeName);
+}
+
+bool CSimpleValue::IsTypeMatch(ItemLibraryAccessor const& library, char const* typeName) const
+{
+    return IsTypeMatch(ManagerOf(library), typeName);
+}
+
+void CSimpleValue::SetMatchingType(ItemLibraryAccessor const& library, char const* typeName)
+{
+    SetMatchingType(ManagerOf(library), typeName);
 }
 
 }  // namespace datamodel

@@ -12,6 +12,8 @@
 namespace kesta {
 namespace datamodel {
 
+class ItemLibraryAccessor;
+
 class CSimpleValue {
 public:
     // The values are part of the text and stream forms: never renumber.
@@ -115,6 +117,11 @@ public:
     bool IsTypeMatch(fyn4::IDataModelMgr* mgr, char const* typeName) const;
     // Takes the matching kind and resets the value for it.
     void SetMatchingType(fyn4::IDataModelMgr* mgr, char const* typeName);
+    // The same with the data-model manager of the library that the accessor
+    // is bound to (none for an unbound accessor).
+    static eType GetMatchingType(ItemLibraryAccessor const& library, char const* typeName);
+    bool IsTypeMatch(ItemLibraryAccessor const& library, char const* typeName) const;
+    void SetMatchingType(ItemLibraryAccessor const& library, char const* typeName);
 
 protected:
     void Init();

@@ -1,14 +1,19 @@
 // Face IItemLibrary (interface id 0x20), fetched by ItemLibraryAccessor; the
-// library faces derived from it carry its operations too.
+// library faces derived from it carry its operations too, and the library
+// answers each of them with one behaviour whichever face is used.
 // Declared ahead of its implementation so that accessors and callers can
-// reach it. Only the operations that item models and factories call are
-// declared so far; the library's others take their places around them, in
-// the face's slot order.
+// reach it; operations in slot order.
 #pragma once
 
 #include <kesta/datamodel/IUnspecified.h>
 #include <kesta/datamodel/ItemID.h>
+#include <kesta/datamodel/ItemLibraryAccessor.h>
+#include <kesta/datamodel/UnspecifiedAccessor.h>
 
+#include <fyn4/fyn4.h>
+
+#include <cstdint>
+#include <set>
 #include <string>
 
 namespace kesta {
@@ -16,9 +21,28 @@ namespace datamodel {
 namespace Internal {
 
 struct IItemLibrary : IUnspecified {
+    // The library's own item ("Kesta_item_library", path "_ItemLibrary").
+    virtual ItemID const& GetLibraryItem() = 0;
+    // The item's model, bound to a client context; empty on failure, with
+    // the reason in error when one is given.
+    virtual UnspecifiedAccessor GetModel(ItemID const& item, std::string* error) = 0;
     // name true: the item's name; false: its identifying text. The item
     // type's factory answers; text is handed on to it.
     virtual std::string GetItemName(ItemID const& item, bool name, char const* text) = 0;
+    virtual std::string GetItemURI(ItemID const& item) = 0;
+    virtual std::string GetItemTags(ItemID const& item, char const* key) = 0;
+    virtual ItemLibraryAccessor::Permission GetItemPermission(ItemID const& item) = 0;
+    virtual bool ItemIsReadOnly(ItemID const& item) = 0;
+    virtual bool ItemIsDirty(ItemID const& item) = 0;
+    virtual bool ItemIsFactory(ItemID const& item) = 0;
+    virtual ItemID BuildItemID(char const* objectId, char const* valuePath) = 0;
+    // GetLibRefFromAccessor and GetAccessorFromLibRef take their slots here
+    // once library references exist: they return and take a LibRef by value.
+    virtual std::uint64_t GetCurrentVersion() = 0;
+    virtual void Terminate() = 0;
+    virtual void GetCppIncludePaths(std::set<std::string>& paths) = 0;
+    virtual void GetCppIncludeFiles(ItemID const& item, std::set<std::string>& files) = 0;
+    virtual void SetLowLevelDataSource(fyn4::IDataSource* source) = 0;
 };
 
 }  // namespace Internal

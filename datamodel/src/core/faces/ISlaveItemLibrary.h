@@ -1,15 +1,25 @@
 // Face ISlaveItemLibrary (interface id 0x2D), fetched by SlaveItemLibraryAccessor.
 // Declared ahead of its implementation so that accessors and callers can
-// reach it; its operations, in slot order, come with the master and slave libraries.
+// reach it; operations in slot order, after IItemLibrary's.
 #pragma once
 
 #include "IItemLibrary.h"
 
+#include <cstdint>
+
 namespace kesta {
 namespace datamodel {
+
+struct ITransactionBlock;
+
 namespace Internal {
 
 struct ISlaveItemLibrary : IItemLibrary {
+    // The same operation as the master face's.
+    virtual std::uint64_t GetCurrentLoadVersion() = 0;
+    // May throw SlaveItemLibraryAccessor::OutOfSynchException.
+    virtual bool ApplyTransactionBlock(ITransactionBlock* block) = 0;
+    virtual void ResetSlave() = 0;
 };
 
 }  // namespace Internal

@@ -1,0 +1,169 @@
+#include "DataDescriptor.h"
+
+#include <kesta/datamodel/FYNUtils.h>
+#include <kesta/datamodel/SimpleItemID.h>
+
+#include <cstdint>
+
+namespace kesta {
+namespace datamodel {
+namespace Internal {
+
+namespace {
+
+// The database answers counts as signed 32-bit numbers; a negative one
+// counts as no members at all.
+std::uint64_t CountOf(std::int32_t count)
+{
+    return count > 0 ? static_cast<std::uint64_t>(count) : 0;
+}
+
+}  // namespace
+
+UnspecifiedAccessor GetTransientItemModel(ModelMainHandle const& handle, ItemID const& item)
+{
+    ItemLibraryInternalAccessor const& library = handle.GetModelHandle().m_library;
+    if (!item.IsValid() || !library.IsValid()) {
+        return UnspecifiedAccessor();
+    }
+    return library.GetModel(item, nullptr);
+}
+
+CDataDescriptor::CDataDescriptor() = default;
+
+CDataDescriptor::~CDataDescriptor() = default;
+
+void CDataDescriptor::Initialize(ModelHandle const& handle)
+{
+    SetModelHandle(handle);
+    m_value = m_handle.GetFYNValue();
+}
+
+IUnspecified* CDataDescriptor::GetInterface(eInterfaceID id, StrongRef<IContext> const& context)
+{
+    if (id == kDataInterfaceID) {
+        return static_cast<IDataDescriptor*>(this);
+    }
+    return BaseModel::GetInterface(id, context);
+}
+
+DataAccessor::eType CDataDescriptor::GetType(DataAccessor const&)
+{
+    if (m_value.IsNull()) {
+        return DataAccessor::eNone;
+    }
+    if (fyn4::FYNPtr<fyn4::IClassVal>(m_value).IsValid()) {
+        return DataAccessor::eComplexValue;
+    }
+    if (fyn4::FYNPtr<fyn4::IArrayVal>(m_value).IsValid()) {
+        return fyn4::FYNPtr<fyn4::IDynArrayVal>(m_value).IsValid() ? DataAccessor::eDynamicArray
+                                                                   : DataAccessor::eStaticArray;
+    }
+    return DataAccessor::eBaseValue;
+}
+
+CSimpleValue CDataDescriptor::GetValue(DataAccessor const&)
+{
+    CSimpleValue value;
+    if (m_value.IsValid()) {
+        SetSimpleValueFromIValue(m_value, value);
+    }
+    return value;
+}
+
+std::uint64_t CDataDescriptor::GetNbMembers(DataAccessor const&)
+{
+    if (fyn4::FYNPtr<fyn4::IClassVal> const object{m_value}; object.IsValid()) {
+        return CountOf(object->GetAttrCount());
+    }
+    if (fyn4::FYNPtr<fyn4::IArrayVal> const array{m_value}; array.IsValid()) {
+        return CountOf(array->GetCount());
+    }
+    return 0;
+}
+
+DataAccessor CDataDescriptor::GetMemberAt(DataAccessor const&, std::uint64_t index)
+{
+    DataAccessor member;
+    // Held until the member's model has taken its own reference: the
+    // transient item only points at it.
+    fyn4::FYNPtr<fyn4::IValue> child;
+    if (fyn4::FYNPtr<fyn4::IClassVal> const object{m_value}; object.IsValid()) {
+        if (index < CountOf(object->GetAttrCount())) {
+            fyn4::FYNPtr<fyn4::IAttrVal> const attribute = object->GetAttr(static_cast<std::int32_t>(index));
+            if (attribute.IsValid()) {
+                child = attribute->GetValue();
+            }
+        }
+    } else if (fyn4::FYNPtr<fyn4::IArrayVal> const array{m_value}; array.IsValid()) {
+        if (index < CountOf(array->GetCount())) {
+            child = array->GetElementAt(static_cast<std::uint32_t>(index));
+        }
+    }
+    if (child.IsNull()) {
+        return member;
+    }
+    UnspecifiedAccessor const model = GetTransientItemModel(m_handle, CSimpleItemID(child.GetPointee()));
+    if (model.IsValidContext()) {
+        member.AttachTo(model);
+    }
+    return member;
+}
+
+TypeAccessor CDataDescriptor::GetDataType(DataAccessor const&)
+{
+    TypeAccessor type;
+    if (m_value.IsNull()) {
+        return type;
+    }
+    fyn4::FYNHandle<fyn4::ITypeAsset> const handle = m_value->GetType();
+    // A value without a live type has no type item to give.
+    if (!handle.IsValid()) {
+        return type;
+    }
+    UnspecifiedAccessor const model = GetTransientItemModel(m_handle, CSimpleItemID(handle));
+    if (model.IsValidContext()) {
+        type.AttachTo(model);
+    }
+    return type;
+}
+
+std::string CDataDescriptor::GetDisplayName(DataAccessor const&)
+{
+    if (!m_displayNameOverride.empty()) {
+        return m_displayNameOverride;
+    }
+    if (m_value.IsNull()) {
+        return std::string();
+    }
+    fyn4::FYNPtr<fyn4::IPathElement> const parent = m_value->GetParent();
+    if (fyn4::FYNPtr<fyn4::IAttrVal> const attribute{parent}; attribute.IsValid()) {
+        fyn4::FYNPtr<fyn4::IAttrType> const attributeType = attribute->GetAttrType();
+        return attributeType.IsValid() ? attributeType->GetName() : std::string();
+    }
+    if (fyn4::FYNPtr<fyn4::IArrayVal> const array{parent}; array.IsValid()) {
+        // The last element that is this value names it; searching from the
+        // end finds that one first.
+        for (std::uint64_t i = CountOf(array->GetCount()); i > 0; --i) {
+            std::uint32_t const at = static_cast<std::uint32_t>(i - 1);
+            if (array->GetElementAt(at).GetPointee() == m_value.GetPointee()) {
+                return std::to_string(at);
+            }
+        }
+    }
+    return std::string();
+}
+
+void CDataDescriptor::SetDisplayNameOverride(DataAccessor const&, char const* text)
+{
+    m_displayNameOverride = text != nullptr ? text : "";
+}
+
+IModifier* CDataDescriptor::GetModifier(DataAccessor const&)
+{
+    return nullptr;
+}
+
+}  // namespace Internal
+}  // namespace datamodel
+}  // namespace kesta

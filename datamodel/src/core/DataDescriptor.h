@@ -1,0 +1,57 @@
+// The model of an item whose content is one object-database value: answers
+// DataAccessor (face IDataDescriptor). Its members and its type come back as
+// accessors on transient items, modelled by the library like any other.
+#pragma once
+
+#include "BaseModel.h"
+#include "faces/IDataDescriptor.h"
+
+#include <kesta/datamodel/Internal/ModelHandle.h>
+#include <kesta/datamodel/UnspecifiedAccessor.h>
+
+#include <fyn4/fyn4.h>
+
+#include <string>
+
+namespace kesta {
+namespace datamodel {
+namespace Internal {
+
+class CDataDescriptor : public BaseModel, public IDataDescriptor {
+public:
+    CDataDescriptor();
+    ~CDataDescriptor() override;
+
+    // Ties the model to its item, then takes a reference to the item's value
+    // (none when the library finds no value).
+    void Initialize(ModelHandle const& handle);
+
+    // 0x12: the IDataDescriptor face; then as every model.
+    IUnspecified* GetInterface(eInterfaceID id, StrongRef<IContext> const& context) override;
+
+    DataAccessor::eType GetType(DataAccessor const& self) override;
+    // Empty when there is no value.
+    CSimpleValue GetValue(DataAccessor const& self) override;
+    std::uint64_t GetNbMembers(DataAccessor const& self) override;
+    DataAccessor GetMemberAt(DataAccessor const& self, std::uint64_t index) override;
+    TypeAccessor GetDataType(DataAccessor const& self) override;
+    std::string GetDisplayName(DataAccessor const& self) override;
+    // A null text counts as "" and removes the override.
+    void SetDisplayNameOverride(DataAccessor const& self, char const* text) override;
+    // Values here are not edited through a modifier: null.
+    IModifier* GetModifier(DataAccessor const& self) override;
+
+    fyn4::IValue* GetFYNValue() const { return m_value.GetPointee(); }
+
+private:
+    fyn4::FYNPtr<fyn4::IValue> m_value;
+    std::string m_displayNameOverride;
+};
+
+// The model of a transient item, asked of the library that the handle is
+// tied to; unbound when the item is not valid or no model is made.
+UnspecifiedAccessor GetTransientItemModel(ModelMainHandle const& handle, ItemID const& item);
+
+}  // namespace Internal
+}  // namespace datamodel
+}  // namespace kesta

@@ -1,0 +1,157 @@
+// Library operations whose bodies come with later work. Until then each
+// answers the empty result of its type and changes nothing, so that every
+// face links and can be called.
+#include "ItemLibrary.h"
+
+#include <vector>
+
+namespace kesta {
+namespace datamodel {
+namespace Internal {
+
+// Item queries: filled later.
+std::string ItemLibrary::GetItemName(ItemID const&, bool, char const*)
+{
+    return std::string();
+}
+std::string ItemLibrary::GetItemURI(ItemID const&)
+{
+    return std::string();
+}
+std::string ItemLibrary::GetItemTags(ItemID const&, char const*)
+{
+    return std::string();
+}
+ItemLibraryAccessor::Permission ItemLibrary::GetItemPermission(ItemID const&)
+{
+    return ItemLibraryAccessor::Permission();
+}
+bool ItemLibrary::ItemIsReadOnly(ItemID const&)
+{
+    return false;
+}
+bool ItemLibrary::ItemIsDirty(ItemID const&)
+{
+    return false;
+}
+bool ItemLibrary::ItemIsFactory(ItemID const&)
+{
+    return false;
+}
+ItemID ItemLibrary::BuildItemID(char const*, char const*)
+{
+    return ItemID();
+}
+ItemID ItemLibrary::BuildItemIDFromValue(char const*, char const*, bool* found)
+{
+    if (found != nullptr) {
+        *found = false;
+    }
+    return ItemID();
+}
+std::uint64_t ItemLibrary::GetCurrentVersion()
+{
+    return 0;
+}
+CSimpleValue ItemLibrary::GetItemMetaData(ItemID const&, char const*)
+{
+    return CSimpleValue();
+}
+bool ItemLibrary::HasItemMetaData(ItemID const&, char const*)
+{
+    return false;
+}
+INamedObject* ItemLibrary::FindNamedObject(char const*)
+{
+    return nullptr;
+}
+void ItemLibrary::RegisterNamedObject(INamedObject*) {}
+
+// Termination: filled later.
+void ItemLibrary::Terminate() {}
+void ItemLibrary::TerminateInternal(bool) {}
+
+// Include files and the low-level face: filled later.
+void ItemLibrary::GetCppIncludePaths(std::set<std::string>&) {}
+void ItemLibrary::GetCppIncludeFiles(ItemID const&, std::set<std::string>&) {}
+void ItemLibrary::SetLowLevelDataSource(fyn4::IDataSource*) {}
+ItemID ItemLibrary::BuildTypeItemID(char const*)
+{
+    return ItemID();
+}
+void ItemLibrary::ConvertSimpleValue(CSimpleValue&) {}
+ItemID ItemLibrary::DeriveTypeItemID(ItemID const&, std::uint64_t)
+{
+    return ItemID();
+}
+ItemID ItemLibrary::ResolveTypeItemID(ItemID const&)
+{
+    return ItemID();
+}
+ItemID ItemLibrary::SpecializeTypeItemID(ItemID const&, ArgumentList const&)
+{
+    return ItemID();
+}
+ItemID ItemLibrary::BuildSpecializedTypeItemID(std::string const&, ArgumentList const&)
+{
+    return ItemID();
+}
+void ItemLibrary::PersistContent() {}
+std::vector<IContentInfo*> const& ItemLibrary::GetContent()
+{
+    static std::vector<IContentInfo*> const none;
+    return none;
+}
+
+// Masters and slaves: filled later.
+std::uint64_t ItemLibrary::GetCurrentLoadVersion()
+{
+    return 0;
+}
+SlaveItemLibraryAccessor ItemLibrary::CreateSlave()
+{
+    return SlaveItemLibraryAccessor();
+}
+ITransactionBlock* ItemLibrary::GetTransactionBlock(std::uint64_t, std::uint64_t)
+{
+    return nullptr;
+}
+bool ItemLibrary::ApplyTransactionBlock(ITransactionBlock*)
+{
+    return false;
+}
+void ItemLibrary::ResetSlave() {}
+
+// Change blocks and the dispatcher: filled later.
+bool ItemLibrary::BeginChanges(bool, zan::fwk::ICommandManager*)
+{
+    return false;
+}
+void ItemLibrary::EndChanges(zan::fwk::ICommandManager*) {}
+void ItemLibrary::Backcomp(bool, ItemID const&, zan::fwk::ICommandManager*) {}
+CNotificationMarker* ItemLibrary::CreateItemAdded(ItemID const&)
+{
+    return nullptr;
+}
+CNotificationMarker* ItemLibrary::CreateItemToBeRemoved(ItemID const&)
+{
+    return nullptr;
+}
+CNotificationMarker* ItemLibrary::CreateDBSourceItemToBeRemoved(char const*)
+{
+    return nullptr;
+}
+bool ItemLibrary::CommitToDisk(bool& vetoed, std::list<std::string>*, bool, QelUID const&)
+{
+    vetoed = false;
+    return false;
+}
+bool ItemLibrary::SetItemTags(ItemID const&, char const*, char const*, zan::fwk::ICommandManager*)
+{
+    return false;
+}
+void ItemLibrary::DispatchNotification(ItemID const&, IBaseNotificationInfo*) {}
+
+}  // namespace Internal
+}  // namespace datamodel
+}  // namespace kesta
