@@ -23,15 +23,7 @@ class BaseData : public IData {
 public:
     // The deleter of every data object's shared ownership.
     template <class T>
-    struct Destroyer {
-        void operator()(T*& object) const
-        {
-            if (object != nullptr) {
-                delete object;
-                object = nullptr;
-            }
-        }
-    };
+    using Destroyer = DefaultDestroyer<T>;
 
     BaseData();
     BaseData(BaseData const&) = delete;

@@ -29,15 +29,7 @@ class ContextNotifyList;
 class Context final : public IContext {
 public:
     template <class T>
-    struct Destroyer {
-        void operator()(T*& object) const
-        {
-            if (object != nullptr) {
-                delete object;
-                object = nullptr;
-            }
-        }
-    };
+    using Destroyer = DefaultDestroyer<T>;
 
     // The only way a context is made. index is kept only under a parent.
     static StrongRef<Context> Create(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index);

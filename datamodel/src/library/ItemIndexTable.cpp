@@ -43,8 +43,12 @@ bool ItemIndexTable::Insert(Entry const& entry, std::uint64_t& index)
         index = found->second.m_index;
         return false;
     }
-    // Room first, so that a failure leaves no entry without its index.
-    m_slots.reserve(m_slots.size() + 1);
+    // Room first, so that a failure leaves no entry without its index. The
+    // room grows by doubling: one slot at a time would copy the whole
+    // vector on every new item.
+    if (m_slots.size() == m_slots.capacity()) {
+        m_slots.reserve(m_slots.empty() ? 16 : 2 * m_slots.size());
+    }
     Entry& added = m_entries.emplace(entry.m_item, entry).first->second;
     added.m_index = m_slots.size();
     m_slots.push_back(&added);

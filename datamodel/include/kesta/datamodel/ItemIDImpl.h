@@ -30,15 +30,7 @@ public:
         StrongRef<IBaseItemIDImpl> CreateImpl() override;
     };
     template <class T>
-    struct Destroyer {
-        void operator()(T*& object) const
-        {
-            if (object != nullptr) {
-                delete object;
-                object = nullptr;
-            }
-        }
-    };
+    using Destroyer = DefaultDestroyer<T>;
 
     ~ItemIDImpl() override;
     ItemIDImpl(ItemIDImpl const&) = delete;
@@ -122,15 +114,7 @@ public:
         StrongRef<IBaseItemIDImpl> CreateImpl() override;
     };
     template <class T>
-    struct Destroyer {
-        void operator()(T*& object) const
-        {
-            if (object != nullptr) {
-                delete object;
-                object = nullptr;
-            }
-        }
-    };
+    using Destroyer = DefaultDestroyer<T>;
 
     ~VolatilePointerItemIDImpl() override;
     VolatilePointerItemIDImpl(VolatilePointerItemIDImpl const&) = delete;
@@ -180,15 +164,7 @@ public:
         StrongRef<IBaseItemIDImpl> CreateImpl() override;
     };
     template <class T>
-    struct Destroyer {
-        void operator()(T*& object) const
-        {
-            if (object != nullptr) {
-                delete object;
-                object = nullptr;
-            }
-        }
-    };
+    using Destroyer = DefaultDestroyer<T>;
 
     ~VolatileBinaryBufferItemIDImpl() override;
     VolatileBinaryBufferItemIDImpl(VolatileBinaryBufferItemIDImpl const&) = delete;

@@ -25,6 +25,20 @@ struct StrongRef;
 template <class T>
 struct SoftRef;
 
+// The deleter that every factory attaches to a new control block: destroys
+// the object through its virtual destructor, then clears the pointer. Each
+// shared kind names it as its own nested Destroyer.
+template <class T>
+struct DefaultDestroyer {
+    void operator()(T*& object) const
+    {
+        if (object != nullptr) {
+            delete object;
+            object = nullptr;
+        }
+    }
+};
+
 namespace RefDetail {
 
 template <class T, class = void>
