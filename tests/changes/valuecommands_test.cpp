@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "changes/RecordAssetFixture.h"
+
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -21,94 +23,10 @@ using fyn4::FYNPtr;
 using fyn4::standin::Get;
 using fyn4::standin::Value;
 
-// One value asset "rec" of a class with an Int32, a String, a dynamic array of
-// Int32, a dynamic array of shared references and a map String -> Int32; the
-// root carries user data "note" and the asset metadata "Tags".
-class ValueCommandsTest : public ::testing::Test {
-public:  // the case table reaches the fixture from outside
-    ValueCommandsTest() : db(tmp.Sub("db"))
-    {
-        i32 = db.Builtin(fyn4::UID_Int32Type());
-        str = db.Builtin(fyn4::UID_StringType());
-        auto const ints = db.ArrayType("Ints", i32, 0);
-        auto const ref = db.SharedRefType("Ref");
-        auto const refs = db.ArrayType("Refs", ref, 0);
-        auto const table = db.MapType("Table", str, i32);
-        auto const record =
-            db.ClassType("Record", {{"count", i32}, {"label", str}, {"numbers", ints}, {"refs", refs}, {"table", table}});
-        asset = db.ValueAsset("rec", record);
-        id = asset.GetDbObjectId().GetStr();
-
-        db.SetScalar(asset, "count", 3);
-        db.SetScalar(asset, "label", std::string("abc"));
-        for (int v : {10, 20, 30}) {
-            Append("numbers", db.Int32(v));
-        }
-        for (auto const& target : {targetA, targetB}) {
-            Value r = db.New(ref);
-            fyn4::standin::Database::SetTarget(r, target);
-            Append("refs", r);
-        }
-        FYNPtr<fyn4::IMapVal> map(db.At(asset, "table"));
-        map->AddEntry(db.String("one").GetPointee())->Assign(db.Int32(1).GetPointee());
-        map->AddEntry(db.String("two").GetPointee())->Assign(db.Int32(2).GetPointee());
-        Root()->AddUserData("note", i32)->Assign(db.Int32(7).GetPointee());
-        db.SetMetaData(asset, "Tags", db.String("red"));
-    }
-
-    fyn4::IDataModelMgr* mgr() const { return db.mgr(); }
-
-    FYNPtr<fyn4::IClassVal> Root() const { return FYNPtr<fyn4::IClassVal>((*asset)->GetRootValue()); }
-    FYNPtr<fyn4::IDynArrayVal> Array(std::string const& path) const
-    {
-        return FYNPtr<fyn4::IDynArrayVal>(db.At(asset, path));
-    }
-    void Append(std::string const& path, Value const& v)
-    {
-        FYNPtr<fyn4::IDynArrayVal> const array = Array(path);
-        array->Insert(static_cast<std::uint32_t>(array->GetCount()))->Assign(v.GetPointee());
-    }
-    std::vector<int> Numbers() const
-    {
-        std::vector<int> out;
-        FYNPtr<fyn4::IDynArrayVal> const array = Array("numbers");
-        for (std::int32_t i = 0; i < array->GetCount(); ++i) {
-            out.push_back(Get<int>(array->GetElementAt(static_cast<std::uint32_t>(i))));
-        }
-        return out;
-    }
-    std::vector<std::string> RefTargets() const
-    {
-        std::vector<std::string> out;
-        FYNPtr<fyn4::IDynArrayVal> const array = Array("refs");
-        for (std::int32_t i = 0; i < array->GetCount(); ++i) {
-            FYNPtr<fyn4::ISharedRefVal> const r(array->GetElementAt(static_cast<std::uint32_t>(i)));
-            out.push_back(r->GetTargetId().GetStr());
-        }
-        return out;
-    }
-    Value UserData(std::string const& key) const { return Root()->GetUserData(key); }
-    Value MetaData(std::string const& key) const { return fyn4::standin::MetaData(mgr(), id, key); }
-
-    // Everything the commands can change, as text.
-    std::string State() const
-    {
-        return asset.GetName() + "|" + db.Text(asset) + "|" + db.Text(MetaData("Tags")) + "|" +
-               db.Text(MetaData("Owner"));
-    }
-
-    static std::string NewId() { return fyn4::DbObjectId(fyn4::DbObjectId::CreateUID).GetStr(); }
-
-    fyn4::standin::TempDir tmp;
-    fyn4::standin::Database db;
-    fyn4::standin::TypeHandle i32;
-    fyn4::standin::TypeHandle str;
-    fyn4::standin::AssetHandle asset;
-    std::string id;
-    fyn4::DbObjectId const targetA{fyn4::DbObjectId::CreateUID};
-    fyn4::DbObjectId const targetB{fyn4::DbObjectId::CreateUID};
-    // Last, so it releases its commands before the database goes.
-    zan::fwk::CBaseUndoManager undo;
+// The shared record asset, built with these numbers.
+class ValueCommandsTest : public RecordAssetFixture {
+public:
+    ValueCommandsTest() : RecordAssetFixture({10, 20, 30}) {}
 };
 
 // What UndoAction does on a command whose asset is missing: answers false, or
