@@ -7,11 +7,13 @@
 #include <fyn4/fyn4.h>
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
+#include <zan/fwk/command.h>
 #include <zan/fwk/undomanager.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -88,6 +90,27 @@ public:  // case tables reach the fixture from outside
     {
         return asset.GetName() + "|" + db.Text(asset) + "|" + db.Text(MetaData("Tags")) + "|" +
                db.Text(MetaData("Owner"));
+    }
+
+    // Runs cmd through the undo manager (taking over the caller's reference),
+    // then undo, redo and undo: each step gives back the state it should.
+    void ExpectDoUndoRedo(zan::fwk::ICommand* cmd, std::function<void()> const& checkDone)
+    {
+        std::string const before = State();
+        bool const done = undo.ExecuteCommand(cmd, true);
+        cmd->Release();
+        ASSERT_TRUE(done);
+
+        std::string const after = State();
+        EXPECT_NE(before, after);
+        checkDone();
+
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(before, State());
+        ASSERT_TRUE(undo.Redo());
+        EXPECT_EQ(after, State());
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(before, State());
     }
 
     static std::string NewId() { return fyn4::DbObjectId(fyn4::DbObjectId::CreateUID).GetStr(); }

@@ -191,24 +191,10 @@ class FactoryCase : public FactoriesTest, public ::testing::WithParamInterface<C
 TEST_P(FactoryCase, MakesItsCommandThatRunsAndUndoesThroughAnUndoManager)
 {
     Case const& c = GetParam();
-    std::string const before = State();
     ICommand* const cmd = c.make(*this, id.c_str());
     ASSERT_NE(nullptr, cmd);
     EXPECT_TRUE(c.isExpected(cmd));
-    bool const done = undo.ExecuteCommand(cmd, true);
-    cmd->Release();
-    ASSERT_TRUE(done);
-
-    std::string const after = State();
-    EXPECT_NE(before, after);
-    c.checkDone(*this);
-
-    ASSERT_TRUE(undo.Undo());
-    EXPECT_EQ(before, State());
-    ASSERT_TRUE(undo.Redo());
-    EXPECT_EQ(after, State());
-    ASSERT_TRUE(undo.Undo());
-    EXPECT_EQ(before, State());
+    ExpectDoUndoRedo(cmd, [&] { c.checkDone(*this); });
 }
 
 // A factory never fails by its result: the command it makes for an unknown

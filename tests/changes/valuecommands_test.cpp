@@ -142,23 +142,9 @@ class ValueCommandCase : public ValueCommandsTest, public ::testing::WithParamIn
 TEST_P(ValueCommandCase, DoUndoRedoThroughUndoManager)
 {
     Case const& c = GetParam();
-    std::string const before = State();
     zan::fwk::ICommand* const cmd = c.make(*this, id.c_str());
     EXPECT_STREQ(c.name, cmd->GetName());
-    bool const done = undo.ExecuteCommand(cmd, true);
-    cmd->Release();
-    ASSERT_TRUE(done);
-
-    std::string const after = State();
-    EXPECT_NE(before, after);
-    c.checkDone(*this);
-
-    ASSERT_TRUE(undo.Undo());
-    EXPECT_EQ(before, State());
-    ASSERT_TRUE(undo.Redo());
-    EXPECT_EQ(after, State());
-    ASSERT_TRUE(undo.Undo());
-    EXPECT_EQ(before, State());
+    ExpectDoUndoRedo(cmd, [&] { c.checkDone(*this); });
 }
 
 TEST_P(ValueCommandCase, MissingAssetAnswersFalseAndChangesNothing)
