@@ -7,6 +7,7 @@
 // sharing their implementations), as a caller holding a rebuilt identifier
 // would look one up.
 #include <kesta/datamodel/ItemID.h>
+#include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemIDUnlock.h>
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // database and reads an asset's model through accessors; then edits the asset
 // through undoable commands run by a command manager, undoes and redoes them,
 // and commits the database to a directory.
-#include "changes/valuecommands.h"
+#include "changes/ValueCommands.h"
 #include "core/DataDescriptor.h"
 #include "core/VolatileObjectFactories.h"
 #include "core/faces/IItemLibrary.h"

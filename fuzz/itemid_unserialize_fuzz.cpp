@@ -2,6 +2,7 @@
 // its text, and whatever it accepts must write a text that reads back equal.
 #include <kesta/datamodel/GetService.h>
 #include <kesta/datamodel/ItemID.h>
+#include <kesta/datamodel/ItemIDImpl.h>
 
 #include <ruv/platform.h>
 #include <ruv/serviceregistry.h>

@@ -9,6 +9,7 @@
 #include <kesta/datamodel/Internal/NotificationInfo.h>
 #include <kesta/datamodel/Internal/TransactionStream.h>
 #include <kesta/datamodel/ItemID.h>
+#include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
 #include <ruv/platform.h>

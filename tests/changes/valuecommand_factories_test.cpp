@@ -1,6 +1,6 @@
 #include <kesta/datamodel/ValueCommandFactories.h>
 
-#include "changes/valuecommands.h"
+#include "changes/ValueCommands.h"
 
 #include <kesta/datamodel/SimpleValue.h>
 

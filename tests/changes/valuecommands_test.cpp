@@ -1,4 +1,4 @@
-#include "changes/valuecommands.h"
+#include "changes/ValueCommands.h"
 
 #include <fyn4/fyn4.h>
 #include <fyn4/standin/database.h>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kesta/datamodel/ItemID.h>
+#include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
 #include <ruv/platform.h>

@@ -1,6 +1,6 @@
 // Accessors: copying, rebinding, comparison, the typed kinds and client
 // registrations.
-#include "context_testdoubles.h"
+#include "ContextTestDoubles.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/ItemAccessor.h>

@@ -1,6 +1,6 @@
 // Contexts: creation, the data reference of each kind, the parent chain and
 // finalization.
-#include "context_testdoubles.h"
+#include "ContextTestDoubles.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/Internal/DataReference.h>

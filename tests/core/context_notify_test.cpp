@@ -1,6 +1,6 @@
 // Notify-client lists: re-entrant walks, the purge and the fan-outs, with
 // callbacks that change the list and drop references while it runs.
-#include "context_testdoubles.h"
+#include "ContextTestDoubles.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/ItemAccessor.h>

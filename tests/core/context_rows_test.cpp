@@ -1,5 +1,5 @@
 // Attaching accessors and ContextIDs to contexts, and the row operations.
-#include "context_testdoubles.h"
+#include "ContextTestDoubles.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/ItemAccessor.h>

@@ -1,5 +1,5 @@
 // User data and client registrations kept by a context.
-#include "context_testdoubles.h"
+#include "ContextTestDoubles.h"
 
 #include <kesta/datamodel/UnspecifiedAccessor.h>
 

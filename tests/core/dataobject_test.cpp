@@ -1,8 +1,8 @@
 // Data objects and item models: creation, the interface tables, the model's
 // tie to its library item and the fan-out of classified notifications.
 #include "core/ItemIDTestDictionary.h"
-#include "core/context_testdoubles.h"
-#include "core/model_testdoubles.h"
+#include "core/ContextTestDoubles.h"
+#include "core/ModelTestDoubles.h"
 
 #include <kesta/datamodel/IBaseClassificationItemNotification.h>
 #include <kesta/datamodel/ItemAccessor.h>

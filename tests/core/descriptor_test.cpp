@@ -5,7 +5,7 @@
 #include "core/DataDescriptor.h"
 #include "core/DataTypeDescriptor.h"
 #include "core/VolatileObjectFactories.h"
-#include "core/model_testdoubles.h"
+#include "core/ModelTestDoubles.h"
 #include "library/CItemLibraryDictionary.h"
 
 #include <kesta/datamodel/DataAccessor.h>

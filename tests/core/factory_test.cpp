@@ -2,7 +2,7 @@
 // item names, and the volatile factories' answers.
 #include "core/ItemIDTestDictionary.h"
 #include "core/VolatileObjectFactories.h"
-#include "core/model_testdoubles.h"
+#include "core/ModelTestDoubles.h"
 
 #include <kesta/datamodel/DataModelObjectFactory.h>
 #include <kesta/datamodel/ItemIDUnlock.h>

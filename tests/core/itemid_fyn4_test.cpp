@@ -1,5 +1,6 @@
 // Identifiers built from object-database ids, values and types.
 #include <kesta/datamodel/ItemID.h>
+#include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemIDUnlock.h>
 #include <kesta/datamodel/SimpleItemID.h>
 

@@ -1,4 +1,5 @@
 #include <kesta/datamodel/ItemID.h>
+#include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemIDUnlock.h>
 #include <kesta/datamodel/SimpleItemID.h>
 

@@ -66,9 +66,8 @@ Payload* OfType(IBaseNotificationInfo* info)
     return dynamic_cast<Payload*>(info);
 }
 
-// Fields that cannot be read keep their defaults. A failed read may have
-// consumed part of its field, so the fields after it are not read either:
-// they would come from the wrong bytes.
+// A field that cannot be read keeps its default; the payloads still read the
+// fields after it (see CItemTagsChangedNotification::ReadFrom).
 bool ReadItem(CTransactionInputStream& stream, ItemID& item)
 {
     ItemID read;

@@ -2,7 +2,7 @@
 
 #include <kesta/datamodel/FYNUtils.h>
 
-#include "changes/valuecommands.h"
+#include "changes/ValueCommands.h"
 
 #include <zan/fwk/refcountedautoptr.h>
 

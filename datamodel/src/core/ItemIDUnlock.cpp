@@ -1,5 +1,7 @@
 #include <kesta/datamodel/ItemIDUnlock.h>
 
+#include <kesta/datamodel/ItemIDImpl.h>
+
 #include "core/ItemIDLookup.h"
 
 namespace kesta {

@@ -1,5 +1,6 @@
 #include <kesta/datamodel/SimpleItemID.h>
 
+#include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemIDUnlock.h>
 
 namespace kesta {

@@ -9,11 +9,11 @@
 
 #include "core/BaseData.h"
 #include "core/faces/IItemLibraryInternal.h"
-#include "core/faces/IItemLibraryModifyInternal.h"
+#include "library/faces/IItemLibraryModifyInternal.h"
 #include "core/faces/ILowLevelItemLibrary.h"
-#include "core/faces/IMasterItemLibrary.h"
-#include "core/faces/INotificationDispatch.h"
-#include "core/faces/ISlaveItemLibrary.h"
+#include "library/faces/IMasterItemLibrary.h"
+#include "library/faces/INotificationDispatch.h"
+#include "library/faces/ISlaveItemLibrary.h"
 
 #include <kesta/datamodel/IBaseClassificationItemNotification.h>
 #include <kesta/datamodel/Internal/INamedObject.h>

@@ -1,6 +1,6 @@
-// Library operations whose bodies come with later work. Until then each
-// answers the empty result of its type and changes nothing, so that every
-// face links and can be called.
+// Library operations the module does not offer yet (the README's "State"):
+// each answers the empty result of its type and changes nothing, so that
+// every face links and can be called.
 #include "ItemLibrary.h"
 
 #include <vector>
@@ -9,7 +9,7 @@ namespace kesta {
 namespace datamodel {
 namespace Internal {
 
-// Item queries: filled later.
+// Item queries.
 std::string ItemLibrary::GetItemName(ItemID const&, bool, char const*)
 {
     return std::string();
@@ -67,11 +67,11 @@ INamedObject* ItemLibrary::FindNamedObject(char const*)
 }
 void ItemLibrary::RegisterNamedObject(INamedObject*) {}
 
-// Termination: filled later.
+// Termination.
 void ItemLibrary::Terminate() {}
 void ItemLibrary::TerminateInternal(bool) {}
 
-// Include files and the low-level face: filled later.
+// Include files and the low-level face.
 void ItemLibrary::GetCppIncludePaths(std::set<std::string>&) {}
 void ItemLibrary::GetCppIncludeFiles(ItemID const&, std::set<std::string>&) {}
 void ItemLibrary::SetLowLevelDataSource(fyn4::IDataSource*) {}
@@ -103,7 +103,7 @@ std::vector<IContentInfo*> const& ItemLibrary::GetContent()
     return none;
 }
 
-// Masters and slaves: filled later.
+// Masters and slaves.
 std::uint64_t ItemLibrary::GetCurrentLoadVersion()
 {
     return 0;
@@ -122,7 +122,7 @@ bool ItemLibrary::ApplyTransactionBlock(ITransactionBlock*)
 }
 void ItemLibrary::ResetSlave() {}
 
-// Change blocks and the dispatcher: filled later.
+// Change blocks and the dispatcher.
 bool ItemLibrary::BeginChanges(bool, zan::fwk::ICommandManager*)
 {
     return false;

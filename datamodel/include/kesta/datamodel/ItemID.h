@@ -120,5 +120,3 @@ struct LibType {
 
 }  // namespace datamodel
 }  // namespace kesta
-
-#include <kesta/datamodel/ItemIDImpl.h>

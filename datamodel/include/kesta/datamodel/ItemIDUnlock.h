@@ -8,6 +8,8 @@
 namespace kesta {
 namespace datamodel {
 
+class ItemIDImpl;
+
 struct ItemIDUnlock {
     ItemIDUnlock& operator=(ItemIDUnlock const&) { return *this; }
 

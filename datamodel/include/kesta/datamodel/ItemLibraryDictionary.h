@@ -36,4 +36,8 @@ struct ItemLibraryDictionary {
     virtual std::vector<kesta::datamodel::Internal::IContentInfo*> const& GetContent(
         fyn4::IDataModelMgr* manager) = 0;
     virtual void PersistContent(fyn4::IDataModelMgr* manager) = 0;
+
+protected:
+    // The registry destroys the service through ruv::IService, never here.
+    ~ItemLibraryDictionary() = default;
 };

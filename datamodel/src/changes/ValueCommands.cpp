@@ -1,4 +1,4 @@
-#include "changes/valuecommands.h"
+#include "changes/ValueCommands.h"
 
 namespace kesta {
 namespace datamodel {

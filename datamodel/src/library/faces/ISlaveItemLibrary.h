@@ -3,7 +3,7 @@
 // reach it; operations in slot order, after IItemLibrary's.
 #pragma once
 
-#include "IItemLibrary.h"
+#include "core/faces/IItemLibrary.h"
 
 #include <cstdint>
 
