@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 using kesta::datamodel::SoftRef;
@@ -159,6 +161,17 @@ struct CompactionCase {
     bool compacts;
 };
 
+// Names and printed values come from the fields, never from the padding bytes.
+std::string CaseName(CompactionCase const& c)
+{
+    return "Used" + std::to_string(c.used) + "Dead" + std::to_string(c.dead);
+}
+
+void PrintTo(CompactionCase const& c, std::ostream* out)
+{
+    *out << CaseName(c) << (c.compacts ? " compacts" : " stays");
+}
+
 class RowTableCompactionTest : public ::testing::TestWithParam<CompactionCase> {};
 
 TEST_P(RowTableCompactionTest, Thresholds)
@@ -185,7 +198,8 @@ TEST_P(RowTableCompactionTest, Thresholds)
 INSTANTIATE_TEST_SUITE_P(UsedAndDead, RowTableCompactionTest,
                          ::testing::Values(CompactionCase{9, 100, false}, CompactionCase{10, 11, true},
                                            CompactionCase{10, 10, false}, CompactionCase{20, 2, false},
-                                           CompactionCase{12, 13, true}));
+                                           CompactionCase{12, 13, true}),
+                         [](::testing::TestParamInfo<CompactionCase> const& info) { return CaseName(info.param); });
 
 TEST(RowTableTest, CompactionKeepsRowsContiguousInRowOrder)
 {

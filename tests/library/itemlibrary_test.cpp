@@ -28,8 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -593,35 +591,32 @@ TEST_F(ItemLibraryTest, ClearingTheTableRestartsTheNumbering)
     EXPECT_EQ(0u, index);
 }
 
-// Entering a new item must not copy the whole index: items entered late
-// cost about what early ones do (copying it for each new item made the last
-// ones many times dearer, and 100000 items took seconds).
-TEST_F(ItemLibraryTest, LateItemsAreEnteredAsCheaplyAsEarlyOnes)
+// Entering a new item must not copy the whole index: the room for slots
+// doubles whenever it is full, so 100000 items regrow it a dozen times
+// (growing it by one slot copied the whole index for every new item).
+TEST_F(ItemLibraryTest, ItemIndexRoomDoublesWhenFull)
 {
-    constexpr std::uint64_t kBatch = 10000;
-    constexpr std::uint64_t kBatches = 10;
+    constexpr std::uint64_t kItems = 100000;
     std::vector<ItemID> items;
-    items.reserve(kBatch * kBatches);
-    for (std::uint64_t i = 0; i < kBatch * kBatches; ++i) {
+    items.reserve(kItems);
+    for (std::uint64_t i = 0; i < kItems; ++i) {
         items.push_back(Item(kProbeType, ("ITEM-" + std::to_string(i)).c_str()));
     }
-    std::vector<double> seconds;
-    for (std::uint64_t batch = 0; batch < kBatches; ++batch) {
-        auto const start = std::chrono::steady_clock::now();
-        for (std::uint64_t i = batch * kBatch; i < (batch + 1) * kBatch; ++i) {
-            if (library->GetItemIndex(items[i]) != i + 1) {
-                FAIL() << "item " << i;
-            }
+    std::uint64_t room = library->GetItemIndexTable().GetSlotRoom();
+    std::size_t growths = 0;
+    for (std::uint64_t i = 0; i < kItems; ++i) {
+        ASSERT_EQ(i + 1, library->GetItemIndex(items[i])) << "item " << i;
+        std::uint64_t const now = library->GetItemIndexTable().GetSlotRoom();
+        ASSERT_GE(now, Slots());
+        if (now != room) {
+            ASSERT_GE(now, 2 * room) << "after " << Slots() << " slots";
+            ++growths;
+            room = now;
         }
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    // The quickest of three batches on each side, so that a busy machine
-    // does not decide.
-    double const early = *std::min_element(seconds.begin(), seconds.begin() + 3);
-    double const late = *std::min_element(seconds.end() - 3, seconds.end());
-    EXPECT_LT(late, 4 * early) << "early batches " << early << " s, late ones " << late << " s";
-    EXPECT_EQ(kBatch * kBatches + 1, Slots());
-    EXPECT_EQ(kBatch * kBatches, IndexOf(items.back().Clone()));
+    EXPECT_LE(growths, 14u);
+    EXPECT_EQ(kItems + 1, Slots());
+    EXPECT_EQ(kItems, IndexOf(items.back().Clone()));
     EXPECT_EQ(0, factory->calls);
 }
 

@@ -52,6 +52,8 @@ public:
     Entry& GetEntry(std::uint64_t index, bool& valid);
     bool IsValidIndex(std::uint64_t index) const { return index < m_slots.size(); }
     std::uint64_t GetSlotCount() const { return m_slots.size(); }
+    // Slots there is room for before the table grows again.
+    std::uint64_t GetSlotRoom() const { return m_slots.capacity(); }
     // Every entry but the null one goes; numbering starts again at 0. The
     // entries are destroyed after the table is empty, so that what their
     // accessors release finds a consistent table.
