@@ -102,6 +102,26 @@ TEST(ContextLifetimeTest, CreateClientContextMovesAnAccessorBoundElsewhere)
     EXPECT_EQ(0u, keeper.GetContainerPosition());  // the old context kept only the keeper
 }
 
+TEST(ContextLifetimeTest, EmptyDataMakesNoContext)
+{
+    UnspecifiedAccessor fresh;
+    CreateClientContextForIData(StrongRef<IData>(), fresh);
+    EXPECT_FALSE(GetAccessorContext(fresh));
+    EXPECT_FALSE(fresh.IsValid());
+    EXPECT_EQ(nullptr, fresh.GetTypedInterface<IUnspecified>());
+
+    // An accessor bound elsewhere stays where it was.
+    auto data = FakeData::Make();
+    UnspecifiedAccessor bound;
+    CreateClientContextForIData(data, bound);
+    Context* const before = ContextOf(bound);
+    CreateClientContextForIData(StrongRef<IData>(), bound);
+    EXPECT_EQ(before, ContextOf(bound));
+    EXPECT_EQ(data.get(), bound.GetTypedInterface<IUnspecified>());
+
+    EXPECT_FALSE(CreateDataPrivateContext(StrongRef<IData>()));
+}
+
 TEST(ContextLifetimeTest, ContextIDPositions)
 {
     auto rootData = FakeData::Make();

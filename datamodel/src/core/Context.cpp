@@ -758,6 +758,9 @@ void Context::UnregisterClient(void* client, std::uint32_t tag, std::uint32_t in
 
 void Context::CreateClientContext(StrongRef<IData> const& data, BaseAccessor& accessor)
 {
+    if (!data) {
+        return;  // no context for nothing; the accessor stays as it is
+    }
     StrongRef<Context> context = Create(kClientContext, StrongRef<Context>(), kNoIndex);
     context->BindData(data);
     if (accessor.m_context.get() != context.get() || accessor.m_index != kNoIndex) {
@@ -777,6 +780,9 @@ void CreateClientContextForIData(StrongRef<IData> const& data, BaseAccessor& acc
 
 StrongRef<IContext> CreateDataPrivateContext(StrongRef<IData> const& data)
 {
+    if (!data) {
+        return StrongRef<IContext>();
+    }
     StrongRef<Context> const context = Context::Create(kDataPrivateContext, StrongRef<Context>(), kNoIndex);
     context->BindData(data);
     return context;

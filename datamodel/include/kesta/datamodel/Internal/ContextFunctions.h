@@ -19,12 +19,13 @@ namespace Internal {
 
 struct INotifyClients;
 
-// A new root client context bound to data (not empty); the accessor is moved
-// onto it at -1. The accessor then keeps the context, the context the data.
+// A new root client context bound to data; the accessor is moved onto it at
+// -1. The accessor then keeps the context, the context the data. Empty data
+// makes no context and leaves the accessor as it was.
 void CreateClientContextForIData(StrongRef<IData> const& data, BaseAccessor& accessor);
 
 // A new root data-private context bound to data; it does not keep the data
-// alive. The caller keeps the context.
+// alive. The caller keeps the context. Empty for empty data.
 StrongRef<IContext> CreateDataPrivateContext(StrongRef<IData> const& data);
 
 // The client contexts bound to data now (data-private ones left out).
