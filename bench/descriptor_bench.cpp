@@ -12,7 +12,7 @@
 #include "core/DataDescriptor.h"
 #include "core/VolatileObjectFactories.h"
 #include "core/faces/IItemLibrary.h"
-#include "library/CItemLibraryDictionary.h"
+#include "ModuleTypes.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/DataModelObjectFactory.h>
@@ -23,7 +23,6 @@
 
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
-#include <ruv/serviceregistry.h>
 
 #include <benchmark/benchmark.h>
 
@@ -39,25 +38,15 @@ using namespace kesta::datamodel::Internal;
 
 constexpr std::uint32_t kElements = 10000;
 
-// A host's factory for whole value assets.
-struct AssetValueFactory : BaseAssetDataModelObjectFactory {
-    StrongRef<IData> Create(ModelHandle const& handle, std::string&) override
-    {
-        StrongRef<CDataDescriptor> const model = MakeDataObject<CDataDescriptor>();
-        model->Initialize(handle);
-        return model;
-    }
-    bool AcceptsValue(fyn4::IValue*) override { return false; }
-    bool AcceptsTypeAsset(fyn4::FYNHandle<fyn4::ITypeAsset> const&) override { return false; }
-    bool AcceptsValueAsset(fyn4::FYNHandle<fyn4::IValueAsset> const&) override { return true; }
-};
-
 struct Setup {
     Setup()
     {
-        ruv::getServiceRegistry()->Register<CItemLibraryDictionary>("ItemLibraryDictionary");
-        auto* const dictionary = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-        dictionary->RegisterType(LibType::gItemLibrary, nullptr, nullptr, new ItemIDImpl::ImplFactory());
+        ItemLibraryDictionary* const types = testsupport::SetUpModuleTypes().itemTypes;
+        if (types == nullptr) {
+            std::fprintf(stderr, "descriptor bench: item-type dictionary missing\n");
+            std::abort();
+        }
+        testsupport::RegisterAssetItemType(*types);
         dictionary->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, new VolatileDataObjectFactory(),
                                  new VolatilePointerItemIDImpl::ImplFactory());
         dictionary->RegisterType(LibType::gVolatileTypePointerWrapper, nullptr, new VolatileTypeObjectFactory(),

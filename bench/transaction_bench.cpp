@@ -15,10 +15,8 @@
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
 // The module's own item-type dictionary, which is not a public header.
-#include "library/CItemLibraryDictionary.h"
+#include "ModuleTypes.h"
 
-#include <ruv/platform.h>
-#include <ruv/serviceregistry.h>
 
 #include <benchmark/benchmark.h>
 
@@ -71,18 +69,12 @@ struct Fixture {
 
     Fixture()
     {
-        ruv::ServiceRegistry* const registry = ruv::getServiceRegistry();
-        registry->Register<CItemLibraryDictionary>("ItemLibraryDictionary");
-        ItemLibraryDictionary* const types = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-        RegisterTransactionDictionaryService(*registry);
-        ::TransactionDictionary* const dictionary = Dictionary();
-        if (types == nullptr || dictionary == nullptr) {
+        testsupport::ModuleServices const services = testsupport::SetUpModuleTypes();
+        if (services.itemTypes == nullptr || services.transactions == nullptr) {
             std::fprintf(stderr, "transaction bench: services missing\n");
             std::abort();
         }
-        types->RegisterType(LibType::gType, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-        types->RegisterItemIDFactory(ItemIDImpl::g_ImplType, new ItemIDImpl::ImplFactory());
-        RegisterNotificationTransactionTypes(*dictionary);
+        testsupport::RegisterHostIdentifierKinds(*services.itemTypes);
 
         for (int i = 0; i < kTransactions; ++i) {
             payloads.push_back(MakePayload(i));

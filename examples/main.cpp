@@ -5,9 +5,8 @@
 // and commits the database to a directory.
 #include "changes/ValueCommands.h"
 #include "core/DataDescriptor.h"
-#include "core/VolatileObjectFactories.h"
 #include "core/faces/IItemLibrary.h"
-#include "library/CItemLibraryDictionary.h"
+#include "ModuleTypes.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/DataModelObjectFactory.h>
@@ -16,8 +15,6 @@
 #include <kesta/datamodel/ItemLibrary.h>
 #include <kesta/datamodel/SimpleItemID.h>
 #include <kesta/datamodel/TypeAccessor.h>
-#include <ruv/platform.h>
-#include <ruv/serviceregistry.h>
 
 #include <fyn4/fyn4.h>
 #include <fyn4/standin/database.h>
@@ -37,36 +34,13 @@ using fyn4::standin::Database;
 
 namespace {
 
-// The host's own factory for items that are whole value assets: their model
-// describes the asset's root value.
-struct AssetValueFactory : Internal::BaseAssetDataModelObjectFactory {
-    dm::StrongRef<Internal::IData> Create(dm::Internal::ModelHandle const& handle, std::string&) override
-    {
-        dm::StrongRef<Internal::CDataDescriptor> const model = Internal::MakeDataObject<Internal::CDataDescriptor>();
-        model->Initialize(handle);
-        return model;
-    }
-    bool AcceptsValue(fyn4::IValue*) override { return false; }
-    bool AcceptsTypeAsset(fyn4::FYNHandle<fyn4::ITypeAsset> const&) override { return false; }
-    bool AcceptsValueAsset(fyn4::FYNHandle<fyn4::IValueAsset> const&) override { return true; }
-};
-
 // What plug-in initialisation registers, plus the host's asset item type.
 void RegisterItemTypes()
 {
-    ruv::getServiceRegistry()->Register<Internal::CItemLibraryDictionary>("ItemLibraryDictionary");
-    auto* const dictionary = Internal::GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-    dictionary->RegisterType(dm::LibType::gItemLibrary, nullptr, nullptr, new dm::ItemIDImpl::ImplFactory());
-    dictionary->RegisterType(dm::LibType::gVolatileDataPointerWrapper, nullptr,
-                             new Internal::VolatileDataObjectFactory(),
-                             new dm::VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterType(dm::LibType::gVolatileTypePointerWrapper, nullptr,
-                             new Internal::VolatileTypeObjectFactory(),
-                             new dm::VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory(dm::ItemIDImpl::g_ImplType, new dm::ItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory(dm::VolatilePointerItemIDImpl::g_ImplType,
-                                      new dm::VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterType(dm::LibType::gData, nullptr, new AssetValueFactory(), new dm::ItemIDImpl::ImplFactory());
+    ItemLibraryDictionary* const types = dm::testsupport::SetUpModuleTypes().itemTypes;
+    if (types != nullptr) {
+        dm::testsupport::RegisterAssetItemType(*types);
+    }
 }
 
 char const* KindName(dm::DataAccessor::eType kind)

@@ -4,11 +4,9 @@
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDImpl.h>
 
-#include <ruv/platform.h>
-#include <ruv/serviceregistry.h>
 #include <ruv/standin/testkit.h>
 
-#include "library/CItemLibraryDictionary.h"
+#include "ModuleTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,23 +18,15 @@
 namespace {
 using namespace kesta::datamodel;
 
-// The module's own identifier kinds, and the buffer kind a host would add.
+// The module's own identifier kinds, and those a host's modules add.
 bool Setup()
 {
     ruv::standin::ResetRegistry();
-    ruv::getServiceRegistry()->Register<Internal::CItemLibraryDictionary>("ItemLibraryDictionary");
-    auto* dictionary = Internal::GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-    if (dictionary == nullptr) {
+    ItemLibraryDictionary* const types = testsupport::SetUpModuleTypes().itemTypes;
+    if (types == nullptr) {
         return false;
     }
-    dictionary->RegisterType(LibType::gItemLibrary, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    dictionary->RegisterType(LibType::gType, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    dictionary->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, nullptr,
-                             new VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory("BaseItemIDImpl", new ItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory("VolatilePointerItemIDImpl", new VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory("VolatileBinaryBufferItemIDImpl",
-                                      new VolatileBinaryBufferItemIDImpl::ImplFactory());
+    testsupport::RegisterHostIdentifierKinds(*types);
     return true;
 }
 }  // namespace

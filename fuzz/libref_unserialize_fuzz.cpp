@@ -1,15 +1,11 @@
 // Feeds any bytes to the library-reference text reader. The reader must stay
 // inside its text and stop at the first failure; whatever blocks it read must
 // write a text that reads back as an equal reference and the same text.
-#include <kesta/datamodel/GetService.h>
-#include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/LibRef.h>
 
-#include <ruv/platform.h>
-#include <ruv/serviceregistry.h>
 #include <ruv/standin/testkit.h>
 
-#include "library/CItemLibraryDictionary.h"
+#include "ModuleTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,18 +20,7 @@ using namespace kesta::datamodel;
 bool Setup()
 {
     ruv::standin::ResetRegistry();
-    ruv::getServiceRegistry()->Register<Internal::CItemLibraryDictionary>("ItemLibraryDictionary");
-    auto* dictionary = Internal::GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-    if (dictionary == nullptr) {
-        return false;
-    }
-    dictionary->RegisterType(LibType::gItemLibrary, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    dictionary->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, nullptr,
-                             new VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory(ItemIDImpl::g_ImplType, new ItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory(VolatilePointerItemIDImpl::g_ImplType,
-                                      new VolatilePointerItemIDImpl::ImplFactory());
-    return true;
+    return testsupport::SetUpModuleTypes().itemTypes != nullptr;
 }
 }  // namespace
 

@@ -12,11 +12,9 @@
 #include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
-#include <ruv/platform.h>
-#include <ruv/serviceregistry.h>
 #include <ruv/standin/testkit.h>
 
-#include "library/CItemLibraryDictionary.h"
+#include "ModuleTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,27 +30,11 @@ using Bytes = std::vector<unsigned char>;
 bool Setup()
 {
     ruv::standin::ResetRegistry();
-    ruv::ServiceRegistry* const registry = ruv::getServiceRegistry();
-    registry->Register<CItemLibraryDictionary>("ItemLibraryDictionary");
-    auto* types = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-    if (types == nullptr) {
+    testsupport::ModuleServices const services = testsupport::SetUpModuleTypes();
+    if (services.itemTypes == nullptr || services.transactions == nullptr) {
         return false;
     }
-    types->RegisterType(LibType::gItemLibrary, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    types->RegisterType(LibType::gType, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    types->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, nullptr,
-                        new VolatilePointerItemIDImpl::ImplFactory());
-    types->RegisterItemIDFactory(ItemIDImpl::g_ImplType, new ItemIDImpl::ImplFactory());
-    types->RegisterItemIDFactory(VolatilePointerItemIDImpl::g_ImplType, new VolatilePointerItemIDImpl::ImplFactory());
-    types->RegisterItemIDFactory(VolatileBinaryBufferItemIDImpl::g_ImplType,
-                                 new VolatileBinaryBufferItemIDImpl::ImplFactory());
-
-    RegisterTransactionDictionaryService(*registry);
-    auto* transactions = GetService<::TransactionDictionary>("TransactionDictionary");
-    if (transactions == nullptr) {
-        return false;
-    }
-    RegisterNotificationTransactionTypes(*transactions);
+    testsupport::RegisterHostIdentifierKinds(*services.itemTypes);
     return true;
 }
 

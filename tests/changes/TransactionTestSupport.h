@@ -11,10 +11,8 @@
 #include <kesta/datamodel/ItemIDUnlock.h>
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
-#include "library/CItemLibraryDictionary.h"
+#include "ModuleTypes.h"
 
-#include <ruv/platform.h>
-#include <ruv/serviceregistry.h>
 #include <ruv/standin/testkit.h>
 
 #include <gtest/gtest.h>
@@ -42,25 +40,14 @@ inline ::TransactionDictionary* Transactions()
     return GetService<::TransactionDictionary>("TransactionDictionary");
 }
 
-// The item-type dictionary with the module's own identifier kinds, and the
-// transaction dictionary with the payload types.
+// The services as the module sets them up, with the identifier kinds of a
+// host's other modules.
 inline void RegisterServices()
 {
-    ruv::ServiceRegistry* const registry = ruv::getServiceRegistry();
-    registry->Register<CItemLibraryDictionary>("ItemLibraryDictionary");
-    ItemLibraryDictionary* const types = ItemTypes();
-    ASSERT_NE(types, nullptr);
-    types->RegisterType(LibType::gItemLibrary, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    types->RegisterType(LibType::gType, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    types->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, nullptr,
-                        new VolatilePointerItemIDImpl::ImplFactory());
-    types->RegisterItemIDFactory(ItemIDImpl::g_ImplType, new ItemIDImpl::ImplFactory());
-    types->RegisterItemIDFactory(VolatilePointerItemIDImpl::g_ImplType, new VolatilePointerItemIDImpl::ImplFactory());
-
-    RegisterTransactionDictionaryService(*registry);
-    ::TransactionDictionary* const transactions = Transactions();
-    ASSERT_NE(transactions, nullptr);
-    RegisterNotificationTransactionTypes(*transactions);
+    testsupport::ModuleServices const services = testsupport::SetUpModuleTypes();
+    ASSERT_NE(services.itemTypes, nullptr);
+    ASSERT_NE(services.transactions, nullptr);
+    testsupport::RegisterHostIdentifierKinds(*services.itemTypes);
 }
 
 class TransactionTest : public ::testing::Test {

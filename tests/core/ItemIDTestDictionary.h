@@ -3,6 +3,7 @@
 // factory owned. Counts the null names it is handed, which no caller should do.
 #pragma once
 
+#include <kesta/datamodel/DataModelObjectFactory.h>
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemLibraryDictionary.h>
@@ -10,6 +11,8 @@
 #include <ruv/platform.h>
 #include <ruv/service.h>
 #include <ruv/serviceregistry.h>
+
+#include "ModuleTypes.h"
 
 #include <map>
 #include <string>
@@ -31,9 +34,11 @@ public:
         }
     }
 
-    void RegisterType(char const* type, char const* libRefType, kesta::datamodel::Internal::DataModelObjectFactory*,
-                      Factory* idFactory) override
+    // Object factories are taken over like the real dictionary's, and not kept.
+    void RegisterType(char const* type, char const* libRefType,
+                      kesta::datamodel::Internal::DataModelObjectFactory* objectFactory, Factory* idFactory) override
     {
+        delete objectFactory;
         if (type == nullptr) {
             ++m_nullNames;
             delete idFactory;
@@ -124,21 +129,9 @@ inline TestDictionary* RegisterIdentifierTypes()
 {
     using namespace kesta::datamodel;
     ruv::getServiceRegistry()->Register<TestDictionary>("ItemLibraryDictionary");
-    TestDictionary* dictionary = Dictionary();
-    dictionary->RegisterType(LibType::gItemLibrary, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    dictionary->RegisterType(LibType::gType, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    dictionary->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, nullptr,
-                             new VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterType(LibType::gVolatileTypePointerWrapper, nullptr, nullptr,
-                             new VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterType(LibType::gBinaryBufferDataWrapper, nullptr, nullptr,
-                             new VolatileBinaryBufferItemIDImpl::ImplFactory());
-    dictionary->RegisterType(LibType::gBinaryBufferTypeWrapper, nullptr, nullptr,
-                             new VolatileBinaryBufferItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory("BaseItemIDImpl", new ItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory("VolatilePointerItemIDImpl", new VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory("VolatileBinaryBufferItemIDImpl",
-                                      new VolatileBinaryBufferItemIDImpl::ImplFactory());
+    TestDictionary* const dictionary = Dictionary();
+    testsupport::SetUpModuleTypes();  // fills the test dictionary registered first
+    testsupport::RegisterHostIdentifierKinds(*dictionary);
     return dictionary;
 }
 

@@ -6,7 +6,7 @@
 #include "core/DataTypeDescriptor.h"
 #include "core/VolatileObjectFactories.h"
 #include "core/ModelTestDoubles.h"
-#include "library/CItemLibraryDictionary.h"
+#include "ModuleTypes.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/GetService.h>
@@ -19,7 +19,6 @@
 
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
-#include <ruv/serviceregistry.h>
 #include <ruv/standin/testkit.h>
 
 #include <gtest/gtest.h>
@@ -103,19 +102,6 @@ struct TransientBinding {
     ItemLibraryInternalAccessor accessor;
 };
 
-// Registers the volatile item types as plug-in initialisation does.
-void RegisterVolatileTypes()
-{
-    ruv::getServiceRegistry()->Register<CItemLibraryDictionary>("ItemLibraryDictionary");
-    auto* const dictionary = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-    dictionary->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, new VolatileDataObjectFactory(),
-                             new VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterType(LibType::gVolatileTypePointerWrapper, nullptr, new VolatileTypeObjectFactory(),
-                             new VolatilePointerItemIDImpl::ImplFactory());
-    dictionary->RegisterItemIDFactory(VolatilePointerItemIDImpl::g_ImplType,
-                                      new VolatilePointerItemIDImpl::ImplFactory());
-}
-
 // A database with one asset of every shape the descriptors tell apart:
 //   Holder { point: Point { x: Int32, y: Double, label: String },
 //            numbers: Int32[] (dynamic), triple: Double[3], table: String -> Int32,
@@ -124,7 +110,7 @@ struct DescriptorFixture : ::testing::Test {
     void SetUp() override
     {
         ruv::standin::ResetRegistry();
-        RegisterVolatileTypes();
+        ASSERT_NE(nullptr, kesta::datamodel::testsupport::SetUpModuleTypes().itemTypes);
         int32 = db.Builtin(fyn4::UID_Int32Type());
         TypeHandle const dbl = db.Builtin(fyn4::UID_DoubleType());
         TypeHandle const str = db.Builtin(fyn4::UID_StringType());

@@ -1,8 +1,8 @@
 // The item library object: master set-up, faces, lifetime, the item index and
 // model creation, the resolvers, and the library's item-change answers.
 #include "core/BaseModel.h"
-#include "library/CItemLibraryDictionary.h"
 #include "library/ItemLibrary.h"
+#include "ModuleTypes.h"
 
 #include <kesta/datamodel/DataModelObjectFactory.h>
 #include <kesta/datamodel/GetService.h>
@@ -23,7 +23,6 @@
 
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
-#include <ruv/serviceregistry.h>
 #include <ruv/standin/testkit.h>
 
 #include <gtest/gtest.h>
@@ -123,9 +122,9 @@ struct ItemLibraryTest : ::testing::Test {
     void SetUp() override
     {
         ruv::standin::ResetRegistry();
-        ruv::getServiceRegistry()->Register<CItemLibraryDictionary>("ItemLibraryDictionary");
-        ItemLibraryDictionary* const dictionary = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-        dictionary->RegisterType(LibType::gItemLibrary, nullptr, nullptr, new ItemIDImpl::ImplFactory());
+        // The module's types, then probes in place of the factories under test.
+        ItemLibraryDictionary* const dictionary = testsupport::SetUpModuleTypes().itemTypes;
+        ASSERT_NE(nullptr, dictionary);
         dictionary->RegisterType(LibType::gType, nullptr, typeFactory = new ProbeFactory(),
                                  new ItemIDImpl::ImplFactory());
         dictionary->RegisterType(kProbeType, nullptr, factory = new ProbeFactory(), new ItemIDImpl::ImplFactory());

@@ -3,9 +3,8 @@
 // them, the model of an asset, and its whole tree walked through data and
 // type accessors on transient items.
 #include "core/DataDescriptor.h"
-#include "core/VolatileObjectFactories.h"
 #include "core/faces/IItemLibrary.h"
-#include "library/CItemLibraryDictionary.h"
+#include "ModuleTypes.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/DataModelObjectFactory.h>
@@ -18,7 +17,6 @@
 
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
-#include <ruv/serviceregistry.h>
 #include <ruv/standin/testkit.h>
 
 #include <gtest/gtest.h>
@@ -33,36 +31,13 @@ using namespace kesta::datamodel;
 using namespace kesta::datamodel::Internal;
 using fyn4::standin::TypeHandle;
 
-// A host module's factory for items that are whole value assets: their model
-// describes the asset's root value.
-struct AssetValueFactory : BaseAssetDataModelObjectFactory {
-    StrongRef<IData> Create(ModelHandle const& handle, std::string&) override
-    {
-        StrongRef<CDataDescriptor> const model = MakeDataObject<CDataDescriptor>();
-        model->Initialize(handle);
-        return model;
-    }
-    bool AcceptsValue(fyn4::IValue*) override { return false; }
-    bool AcceptsTypeAsset(fyn4::FYNHandle<fyn4::ITypeAsset> const&) override { return false; }
-    bool AcceptsValueAsset(fyn4::FYNHandle<fyn4::IValueAsset> const&) override { return true; }
-};
-
 struct ReadRoadTest : ::testing::Test {
     void SetUp() override
     {
         ruv::standin::ResetRegistry();
-        ruv::getServiceRegistry()->Register<CItemLibraryDictionary>("ItemLibraryDictionary");
-        auto* const dictionary = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-        dictionary->RegisterType(LibType::gItemLibrary, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-        dictionary->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, new VolatileDataObjectFactory(),
-                                 new VolatilePointerItemIDImpl::ImplFactory());
-        dictionary->RegisterType(LibType::gVolatileTypePointerWrapper, nullptr, new VolatileTypeObjectFactory(),
-                                 new VolatilePointerItemIDImpl::ImplFactory());
-        dictionary->RegisterItemIDFactory(ItemIDImpl::g_ImplType, new ItemIDImpl::ImplFactory());
-        dictionary->RegisterItemIDFactory(VolatilePointerItemIDImpl::g_ImplType,
-                                          new VolatilePointerItemIDImpl::ImplFactory());
-        // What a host module registers for its assets.
-        dictionary->RegisterType(LibType::gData, nullptr, new AssetValueFactory(), new ItemIDImpl::ImplFactory());
+        ItemLibraryDictionary* const types = testsupport::SetUpModuleTypes().itemTypes;
+        ASSERT_NE(nullptr, types);
+        testsupport::RegisterAssetItemType(*types);  // what a host module registers for its assets
     }
     void TearDown() override { ruv::standin::ResetRegistry(); }
 
