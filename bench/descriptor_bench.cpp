@@ -10,7 +10,6 @@
 // BM_GetModelAlive asks the library for the asset's model while a client
 // holds it, which finds the index entry and binds a new client context.
 #include "core/DataDescriptor.h"
-#include "core/VolatileObjectFactories.h"
 #include "core/faces/IItemLibrary.h"
 #include "ModuleTypes.h"
 
@@ -47,14 +46,6 @@ struct Setup {
             std::abort();
         }
         testsupport::RegisterAssetItemType(*types);
-        dictionary->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, new VolatileDataObjectFactory(),
-                                 new VolatilePointerItemIDImpl::ImplFactory());
-        dictionary->RegisterType(LibType::gVolatileTypePointerWrapper, nullptr, new VolatileTypeObjectFactory(),
-                                 new VolatilePointerItemIDImpl::ImplFactory());
-        dictionary->RegisterItemIDFactory(ItemIDImpl::g_ImplType, new ItemIDImpl::ImplFactory());
-        dictionary->RegisterItemIDFactory(VolatilePointerItemIDImpl::g_ImplType,
-                                          new VolatilePointerItemIDImpl::ImplFactory());
-        dictionary->RegisterType(LibType::gData, nullptr, new AssetValueFactory(), new ItemIDImpl::ImplFactory());
 
         db = std::make_unique<fyn4::standin::Database>(tmp.Sub("db"));
         fyn4::standin::TypeHandle const int32 = db->Builtin(fyn4::UID_Int32Type());

@@ -15,7 +15,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_erro
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 common=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDATAMODEL_WERROR=ON)
 
-build_stage normal "$root/build/normal" "${common[@]}" -DDATAMODEL_SANITIZE=OFF
+# The normal build also compiles the benchmarks, so that they keep building.
+build_stage normal "$root/build/normal" "${common[@]}" -DDATAMODEL_SANITIZE=OFF -DDATAMODEL_BUILD_BENCH=ON
 ctest_stage normal "$root/build/normal"
 build_stage sanitize "$root/build/sanitize" "${common[@]}" -DDATAMODEL_SANITIZE=ON
 ctest_stage sanitize "$root/build/sanitize"
