@@ -2,6 +2,7 @@
 // needs with the item-type dictionary, opens a master item library over the
 // database and reads an asset's model through accessors; then edits the asset
 // through undoable commands run by a command manager, undoes and redoes them,
+// takes a library reference to one value and resolves it back from its text,
 // and commits the database to a directory.
 #include "changes/ValueCommands.h"
 #include "core/DataDescriptor.h"
@@ -13,6 +14,7 @@
 #include <kesta/datamodel/GetService.h>
 #include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemLibrary.h>
+#include <kesta/datamodel/LibRef.h>
 #include <kesta/datamodel/SimpleItemID.h>
 #include <kesta/datamodel/TypeAccessor.h>
 
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,33 @@ void PrintAsset(char const* step, Database& db, fyn4::FYNHandle<fyn4::IValueAsse
                 db.Text(asset).c_str(), "", note.c_str());
 }
 
+// A library reference to one value of the asset (object id and value path),
+// taken from the value's accessor, written as text, read back and resolved
+// to an accessor that reads the value again. False when any step fails.
+bool ShowLibraryReference(dm::ItemLibraryAccessor const& library, std::string const& assetId, char const* path)
+{
+    dm::DataAccessor value;
+    value.AttachTo(library.GetModel(dm::CSimpleItemID(assetId.c_str(), dm::LibType::gData, path)));
+    dm::LibRef const ref = library.GetLibRefFromAccessor(value, dm::UnspecifiedAccessor(), false);
+    std::ostringstream text;
+    if (!value.IsValid() || !ref.Serialize(text)) {
+        std::printf("library reference to %s: FAILED to take or write it\n", path);
+        return false;
+    }
+    std::istringstream in(text.str());
+    dm::LibRef read;
+    dm::DataAccessor resolved;
+    if (read.UnSerialize(in)) {
+        resolved.AttachTo(library.GetAccessorFromLibRef(read, dm::UnspecifiedAccessor()));
+    }
+    bool const same = resolved.IsValid() && read == ref &&
+                      resolved.GetValue().GetStringRepresentation(-1) == value.GetValue().GetStringRepresentation(-1);
+    std::printf("library reference to %s: %s\n  resolved from its text: %s = %s (%s)\n", path, text.str().c_str(), path,
+                resolved.IsValid() ? resolved.GetValue().GetStringRepresentation(-1).c_str() : "-",
+                same ? "the same value" : "FAILED");
+    return same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +215,7 @@ int main(int argc, char** argv)
     }
 
     PrintModel("model of the asset after the edits:", library, widget);
+    bool const referenced = ShowLibraryReference(library, id, "count");
     library.GetTypedInterface<Internal::IItemLibrary>()->Terminate();
 
     fyn4::FYNRESULT const committed = db.Commit();
@@ -195,5 +226,5 @@ int main(int argc, char** argv)
                         static_cast<std::uintmax_t>(entry.file_size()));
         }
     }
-    return committed == fyn4::FYN_OK ? 0 : 1;
+    return committed == fyn4::FYN_OK && referenced ? 0 : 1;
 }

@@ -100,6 +100,11 @@ public:
     bool ItemIsDirty(ItemID const&) override { return false; }
     bool ItemIsFactory(ItemID const&) override { return false; }
     ItemID BuildItemID(char const*, char const*) override { return ItemID(); }
+    LibRef GetLibRefFromAccessor(UnspecifiedAccessor, UnspecifiedAccessor, bool) override { return LibRef(); }
+    UnspecifiedAccessor GetAccessorFromLibRef(LibRef const&, UnspecifiedAccessor) override
+    {
+        return UnspecifiedAccessor();
+    }
     std::uint64_t GetCurrentVersion() override { return 0; }
     void Terminate() override {}
     void GetCppIncludePaths(std::set<std::string>&) override {}

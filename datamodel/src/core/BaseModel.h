@@ -60,6 +60,9 @@ public:
     // that the model is released.
     void ReleaseFromLibrary() override;
 
+    // The item this model is tied to.
+    ItemID const& GetItemID() { return m_handle.GetItemID(); }
+
 protected:
     // The tie given by the library (what a descriptor's initialisation does).
     void SetModelHandle(ModelHandle const& handle) { m_handle = handle; }

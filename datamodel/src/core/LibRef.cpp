@@ -1,5 +1,6 @@
 #include <kesta/datamodel/LibRef.h>
 
+#include <kesta/datamodel/Internal/ILibRefSupport.h>
 #include <kesta/datamodel/ItemIDUnlock.h>
 
 #include "core/ItemIDLookup.h"
@@ -411,6 +412,8 @@ bool LibRef::UnSerialize(std::istream& in)
     }
     return !in.fail();
 }
+
+Internal::ILibRefSupport::~ILibRefSupport() = default;
 
 // ---------------------------------------------------------------------------
 // Identifiers in references

@@ -109,11 +109,8 @@ ItemLibrary::ItemLibrary()
 
 ItemLibrary::~ItemLibrary()
 {
-    // Out of the cache before the accessors go, so that what they release
-    // finds the cache consistent.
     try {
-        std::map<ItemID, UnspecifiedAccessor> cached;
-        cached.swap(m_referenceCache);
+        ClearReferenceCache();
     } catch (...) {
     }
     try {

@@ -100,6 +100,9 @@ public:
 
     // The reference cache: one accessor per item. Nothing is overwritten.
     bool AddToReferenceCache(ItemID const& item, UnspecifiedAccessor const& accessor);
+    // Each cached accessor keeps its model, which keeps the library: emptied
+    // on termination and when a slave applies transactions.
+    void ClearReferenceCache();
     bool IsInReferenceCache(ItemID const& item) const { return m_referenceCache.count(item) != 0; }
     std::size_t GetReferenceCacheSize() const { return m_referenceCache.size(); }
 
@@ -117,6 +120,8 @@ public:
     bool ItemIsDirty(ItemID const& item) override;
     bool ItemIsFactory(ItemID const& item) override;
     ItemID BuildItemID(char const* objectId, char const* valuePath) override;
+    LibRef GetLibRefFromAccessor(UnspecifiedAccessor from, UnspecifiedAccessor top, bool withItem) override;
+    UnspecifiedAccessor GetAccessorFromLibRef(LibRef const& reference, UnspecifiedAccessor parent) override;
     std::uint64_t GetCurrentVersion() override;
     void Terminate() override;
     void GetCppIncludePaths(std::set<std::string>& paths) override;

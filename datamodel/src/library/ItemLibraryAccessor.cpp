@@ -19,6 +19,18 @@ UnspecifiedAccessor ItemLibraryAccessor::GetModel(ItemID const& item, std::strin
     return CallInterface(&Internal::IItemLibrary::GetModel, item, error);
 }
 
+LibRef ItemLibraryAccessor::GetLibRefFromAccessor(UnspecifiedAccessor from, UnspecifiedAccessor top,
+                                                  bool withItem) const
+{
+    return CallInterface(&Internal::IItemLibrary::GetLibRefFromAccessor, from, top, withItem);
+}
+
+UnspecifiedAccessor ItemLibraryAccessor::GetAccessorFromLibRef(LibRef const& reference,
+                                                               UnspecifiedAccessor parent) const
+{
+    return CallInterface(&Internal::IItemLibrary::GetAccessorFromLibRef, reference, parent);
+}
+
 namespace {
 char const kOutOfSynchText[] = "Database was committed by the MasterItemLibrary; SlaveItemLibrary must be reset";
 }

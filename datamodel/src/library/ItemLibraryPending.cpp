@@ -67,9 +67,18 @@ INamedObject* ItemLibrary::FindNamedObject(char const*)
 }
 void ItemLibrary::RegisterNamedObject(INamedObject*) {}
 
-// Termination.
-void ItemLibrary::Terminate() {}
-void ItemLibrary::TerminateInternal(bool) {}
+// Termination: so far the slaves and the reference cache.
+void ItemLibrary::Terminate()
+{
+    if (IsMaster()) {
+        TerminateAllSlaves();
+    }
+    TerminateInternal(false);
+}
+void ItemLibrary::TerminateInternal(bool)
+{
+    ClearReferenceCache();
+}
 
 // Include files and the low-level face.
 void ItemLibrary::GetCppIncludePaths(std::set<std::string>&) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kesta/datamodel/BaseAccessor.h>
+#include <kesta/datamodel/LibRef.h>
 #include <kesta/datamodel/UnspecifiedAccessor.h>
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 
 namespace kesta {
 namespace datamodel {
-
-class ItemID;
 
 class ItemLibraryAccessor : public BaseAccessor {
 public:
@@ -30,6 +29,15 @@ public:
     // reason in error when one is given ("Invalid ItemID" for an empty or
     // invalid identifier).
     UnspecifiedAccessor GetModel(ItemID const& item, std::string* error = nullptr) const;
+    // A reference to the position of from: the item block of the outermost
+    // model above it, then the blocks that data objects in between add. With
+    // a bound top, the reference starts below top (with top's item block when
+    // withItem and top is a model). Without a library: no blocks.
+    LibRef GetLibRefFromAccessor(UnspecifiedAccessor from, UnspecifiedAccessor top, bool withItem) const;
+    // The position that reference leads to: from its item block (the item's
+    // model, one client context per item kept by the library), or from parent
+    // when that is bound. Empty when it leads nowhere.
+    UnspecifiedAccessor GetAccessorFromLibRef(LibRef const& reference, UnspecifiedAccessor parent) const;
 
 protected:
     eInterfaceID GetAccessorInterfaceID() const override;

@@ -8,6 +8,7 @@
 #include <kesta/datamodel/IUnspecified.h>
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemLibraryAccessor.h>
+#include <kesta/datamodel/LibRef.h>
 #include <kesta/datamodel/UnspecifiedAccessor.h>
 
 #include <fyn4/fyn4.h>
@@ -36,8 +37,13 @@ struct IItemLibrary : IUnspecified {
     virtual bool ItemIsDirty(ItemID const& item) = 0;
     virtual bool ItemIsFactory(ItemID const& item) = 0;
     virtual ItemID BuildItemID(char const* objectId, char const* valuePath) = 0;
-    // GetLibRefFromAccessor and GetAccessorFromLibRef take their slots here
-    // once library references exist: they return and take a LibRef by value.
+    // The reference of the position of from: the item block of the model
+    // above it (or of top's model, withItem), then what the data objects in
+    // between append. Only the blocks are filled.
+    virtual LibRef GetLibRefFromAccessor(UnspecifiedAccessor from, UnspecifiedAccessor top, bool withItem) = 0;
+    // The position a reference leads to, from its item block or from parent;
+    // empty when it leads nowhere.
+    virtual UnspecifiedAccessor GetAccessorFromLibRef(LibRef const& reference, UnspecifiedAccessor parent) = 0;
     virtual std::uint64_t GetCurrentVersion() = 0;
     virtual void Terminate() = 0;
     virtual void GetCppIncludePaths(std::set<std::string>& paths) = 0;
