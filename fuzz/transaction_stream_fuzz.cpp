@@ -1,6 +1,6 @@
 // Feeds any bytes to the transaction stream: the first byte picks between the
 // transaction dictionary (typed transactions one after the other, every
-// payload type registered) and a mixed run of the primitive readers. Readers
+// type the module registers) and a mixed run of the primitive readers. Readers
 // must stay inside the input and keep the position and the bytes left
 // consistent; whatever they accept must write bytes that read back to the
 // same bytes.
@@ -51,15 +51,6 @@ void CheckPosition(CTransactionInputStream const& stream, std::size_t size)
     Check(stream.GetBytesLeft() == size - stream.GetReadOffset());
 }
 
-void Release(ITransactionSupport* item)
-{
-    if (auto* info = dynamic_cast<IBaseNotificationInfo*>(item)) {
-        info->Release();
-    } else {
-        delete item;
-    }
-}
-
 Bytes WriteTransaction(::TransactionDictionary& dictionary, ITransactionSupport* item)
 {
     Bytes bytes;
@@ -73,12 +64,11 @@ void CheckRoundTrip(::TransactionDictionary& dictionary, ITransactionSupport* it
 {
     Bytes const written = WriteTransaction(dictionary, item);
     CTransactionInputStream again(written);
-    ITransactionSupport* const back = dictionary.GetTransactionFromStream(again);
+    TransactionPtr const back(dictionary.GetTransactionFromStream(again));
     Check(back != nullptr);
     Check(again.GetBytesLeft() == 0);
     Check(back->GetTransactionID() == item->GetTransactionID());
-    Check(WriteTransaction(dictionary, back) == written);
-    Release(back);
+    Check(WriteTransaction(dictionary, back.get()) == written);
 }
 
 void FuzzTransactions(Bytes const& input)
@@ -87,13 +77,12 @@ void FuzzTransactions(Bytes const& input)
     Check(dictionary != nullptr);
     CTransactionInputStream stream(input);
     while (stream.GetBytesLeft() != 0) {
-        ITransactionSupport* const item = dictionary->GetTransactionFromStream(stream);
+        TransactionPtr const item(dictionary->GetTransactionFromStream(stream));
         CheckPosition(stream, input.size());
         if (item == nullptr) {
             break;
         }
-        CheckRoundTrip(*dictionary, item);
-        Release(item);
+        CheckRoundTrip(*dictionary, item.get());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <kesta/datamodel/GetService.h>
 #include <kesta/datamodel/Internal/CTransactionDictionary.h>
 #include <kesta/datamodel/Internal/NotificationInfo.h>
+#include <kesta/datamodel/Internal/SyncTransactions.h>
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDImpl.h>
 
@@ -39,6 +40,7 @@ ModuleServices SetUpModuleTypes()
                                      new VolatilePointerItemIDImpl::ImplFactory());
     }
     if (services.transactions != nullptr) {
+        Internal::RegisterSyncTransactionTypes(*services.transactions);
         Internal::RegisterNotificationTransactionTypes(*services.transactions);
     }
     return services;

@@ -1,4 +1,7 @@
 #include <kesta/datamodel/Internal/CTransactionDictionary.h>
+#include <kesta/datamodel/Internal/NotificationInfo.h>
+
+#include <zan/fwk/command.h>
 
 #include <ruv/serviceregistry.h>
 
@@ -9,6 +12,22 @@
 namespace kesta {
 namespace datamodel {
 namespace Internal {
+
+namespace {
+
+// Transactions may hold transactions (a wrapper holds commands); past this
+// depth a nested read gives nothing, so that no input can exhaust the stack.
+constexpr int kMaxNesting = 32;
+thread_local int t_nesting = 0;
+
+struct NestingGuard {
+    NestingGuard() { ++t_nesting; }
+    ~NestingGuard() { --t_nesting; }
+    NestingGuard(NestingGuard const&) = delete;
+    NestingGuard& operator=(NestingGuard const&) = delete;
+};
+
+}  // namespace
 
 // --- factories ------------------------------------------------------------
 
@@ -28,6 +47,20 @@ long CBaseTransactionFactory::Release()
 }
 
 CBaseTransactionFactory::~CBaseTransactionFactory() = default;
+
+void TransactionRelease::operator()(ITransactionSupport* transaction) const
+{
+    if (transaction == nullptr) {
+        return;
+    }
+    if (auto* const command = dynamic_cast<zan::fwk::ICommand*>(transaction)) {
+        command->Release();
+    } else if (auto* const payload = dynamic_cast<IBaseNotificationInfo*>(transaction)) {
+        payload->Release();
+    } else {
+        delete transaction;
+    }
+}
 
 // --- dictionary -----------------------------------------------------------
 
@@ -87,17 +120,21 @@ ITransactionSupport* CTransactionDictionary::CreateTransactionItem(char const* n
 
 ITransactionSupport* CTransactionDictionary::GetTransactionFromStream(CTransactionInputStream& stream)
 {
+    if (t_nesting >= kMaxNesting) {
+        return nullptr;
+    }
+    NestingGuard const nested;
     std::string name;
     if (ReadStreamString(stream, name) != 0) {
         name.clear();
     }
     // Only the text up to a zero byte names the type.
-    ITransactionSupport* const item = CreateTransactionItem(name.c_str());
-    if (item == nullptr) {
+    TransactionPtr item(CreateTransactionItem(name.c_str()));
+    if (!item) {
         return nullptr;
     }
     item->ReadFrom(stream);
-    return item;
+    return item.release();
 }
 
 void CTransactionDictionary::WriteTransactionToStream(ITransactionSupport* item, TransactionOutputStream& stream)

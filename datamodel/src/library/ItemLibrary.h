@@ -89,6 +89,16 @@ public:
     // The slave side of a master and slave pair.
     void SetMasterLibrary(SoftRef<ItemLibrary> const& master) { m_master = master; }
     void AddSlave(std::uint32_t id, SlaveItemLibraryAccessor const& accessor, StrongRef<ItemLibrary> const& slave);
+    // Prepares this library as a slave of the master, under the master's
+    // lock: a new object-database instance over the master's committed data,
+    // a fresh item index, and the versions of the last commit. Object-database
+    // failures pass on (fyn4::ExBase::NullPtr); a master that is gone leaves
+    // the library as it is.
+    void InitializeSlave(SoftRef<ItemLibrary> const& master);
+    // After a commit: each slave is out of sync exactly when its load
+    // version differs from the master's.
+    void MarkSlavesAfterCommit();
+    std::uint32_t GetSlaveId() const { return m_slaveId; }
     // Marked by the master's commit; model creation then refuses to run.
     void SetOutOfSync(bool outOfSync) { m_outOfSync = outOfSync; }
     bool IsOutOfSync() const { return m_outOfSync; }
@@ -96,6 +106,9 @@ public:
 
     // Terminates every slave as a slave, then drops them.
     void TerminateAllSlaves();
+    // Drops every model and cache and releases the object database (a
+    // slave's own instance is closed); a master also clears the sync
+    // manager's log. resetting: for a slave's reset.
     void TerminateInternal(bool resetting);
 
     // The reference cache: one accessor per item. Nothing is overwritten.

@@ -1,9 +1,12 @@
 // The library operations of the item-library accessors.
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemLibraryAccessor.h>
+#include <kesta/datamodel/MasterItemLibraryAccessor.h>
 #include <kesta/datamodel/SlaveItemLibraryAccessor.h>
 
 #include "core/faces/IItemLibrary.h"
+#include "library/faces/IMasterItemLibrary.h"
+#include "library/faces/ISlaveItemLibrary.h"
 
 namespace kesta {
 namespace datamodel {
@@ -29,6 +32,43 @@ UnspecifiedAccessor ItemLibraryAccessor::GetAccessorFromLibRef(LibRef const& ref
                                                                UnspecifiedAccessor parent) const
 {
     return CallInterface(&Internal::IItemLibrary::GetAccessorFromLibRef, reference, parent);
+}
+
+std::uint64_t ItemLibraryAccessor::GetCurrentVersion() const
+{
+    return CallInterface(&Internal::IItemLibrary::GetCurrentVersion);
+}
+
+std::uint64_t MasterItemLibraryAccessor::GetCurrentLoadVersion() const
+{
+    return CallInterface(&Internal::IMasterItemLibrary::GetCurrentLoadVersion);
+}
+
+SlaveItemLibraryAccessor MasterItemLibraryAccessor::CreateSlave() const
+{
+    return CallInterface(&Internal::IMasterItemLibrary::CreateSlave);
+}
+
+std::unique_ptr<ITransactionBlock> MasterItemLibraryAccessor::GetTransactionBlock(std::uint64_t from,
+                                                                                  std::uint64_t to) const
+{
+    return std::unique_ptr<ITransactionBlock>(
+        CallInterface(&Internal::IMasterItemLibrary::GetTransactionBlock, from, to));
+}
+
+std::uint64_t SlaveItemLibraryAccessor::GetCurrentLoadVersion() const
+{
+    return CallInterface(&Internal::ISlaveItemLibrary::GetCurrentLoadVersion);
+}
+
+bool SlaveItemLibraryAccessor::ApplyTransactionBlock(ITransactionBlock* block) const
+{
+    return CallInterface(&Internal::ISlaveItemLibrary::ApplyTransactionBlock, block);
+}
+
+void SlaveItemLibraryAccessor::ResetSlave() const
+{
+    CallInterface(&Internal::ISlaveItemLibrary::ResetSlave);
 }
 
 namespace {

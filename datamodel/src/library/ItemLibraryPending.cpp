@@ -49,10 +49,6 @@ ItemID ItemLibrary::BuildItemIDFromValue(char const*, char const*, bool* found)
     }
     return ItemID();
 }
-std::uint64_t ItemLibrary::GetCurrentVersion()
-{
-    return 0;
-}
 CSimpleValue ItemLibrary::GetItemMetaData(ItemID const&, char const*)
 {
     return CSimpleValue();
@@ -66,19 +62,6 @@ INamedObject* ItemLibrary::FindNamedObject(char const*)
     return nullptr;
 }
 void ItemLibrary::RegisterNamedObject(INamedObject*) {}
-
-// Termination: so far the slaves and the reference cache.
-void ItemLibrary::Terminate()
-{
-    if (IsMaster()) {
-        TerminateAllSlaves();
-    }
-    TerminateInternal(false);
-}
-void ItemLibrary::TerminateInternal(bool)
-{
-    ClearReferenceCache();
-}
 
 // Include files and the low-level face.
 void ItemLibrary::GetCppIncludePaths(std::set<std::string>&) {}
@@ -111,25 +94,6 @@ std::vector<IContentInfo*> const& ItemLibrary::GetContent()
     static std::vector<IContentInfo*> const none;
     return none;
 }
-
-// Masters and slaves.
-std::uint64_t ItemLibrary::GetCurrentLoadVersion()
-{
-    return 0;
-}
-SlaveItemLibraryAccessor ItemLibrary::CreateSlave()
-{
-    return SlaveItemLibraryAccessor();
-}
-ITransactionBlock* ItemLibrary::GetTransactionBlock(std::uint64_t, std::uint64_t)
-{
-    return nullptr;
-}
-bool ItemLibrary::ApplyTransactionBlock(ITransactionBlock*)
-{
-    return false;
-}
-void ItemLibrary::ResetSlave() {}
 
 // Change blocks and the dispatcher.
 bool ItemLibrary::BeginChanges(bool, zan::fwk::ICommandManager*)

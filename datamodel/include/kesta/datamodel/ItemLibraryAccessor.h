@@ -38,6 +38,8 @@ public:
     // model, one client context per item kept by the library), or from parent
     // when that is bound. Empty when it leads nowhere.
     UnspecifiedAccessor GetAccessorFromLibRef(LibRef const& reference, UnspecifiedAccessor parent) const;
+    // A master's latest log version; the version a slave has replayed up to.
+    std::uint64_t GetCurrentVersion() const;
 
 protected:
     eInterfaceID GetAccessorInterfaceID() const override;

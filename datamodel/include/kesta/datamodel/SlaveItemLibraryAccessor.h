@@ -1,13 +1,15 @@
-// Accessor on a slave item library (interface id 0x2D, face Internal::ISlaveItemLibrary). Its slave
-// operations come with the master and slave libraries.
+// Accessor on a slave item library (interface id 0x2D, face Internal::ISlaveItemLibrary).
 #pragma once
 
 #include <kesta/datamodel/ItemLibraryAccessor.h>
 
+#include <cstdint>
 #include <exception>
 
 namespace kesta {
 namespace datamodel {
+
+struct ITransactionBlock;
 
 class SlaveItemLibraryAccessor : public ItemLibraryAccessor {
 public:
@@ -24,6 +26,19 @@ public:
     SlaveItemLibraryAccessor(SlaveItemLibraryAccessor const& other);
     SlaveItemLibraryAccessor& operator=(SlaveItemLibraryAccessor const& other);
     ~SlaveItemLibraryAccessor() override;
+
+    // The log version of the commit the slave was set up from.
+    std::uint64_t GetCurrentLoadVersion() const;
+    // Replays the block's entries from the slave's current version on. False,
+    // with nothing changed, for a null or foreign block, one that starts past
+    // the current version, or a slave whose master is gone; false when a
+    // replayed transaction fails or throws, after which every block is
+    // refused until ResetSlave. Throws OutOfSynchException when the master
+    // committed since the slave was set up.
+    bool ApplyTransactionBlock(ITransactionBlock* block) const;
+    // Sets the slave up again over the master's last commit, keeping its id
+    // and its contexts; its item index starts again from the library's item.
+    void ResetSlave() const;
 
 protected:
     eInterfaceID GetAccessorInterfaceID() const override;

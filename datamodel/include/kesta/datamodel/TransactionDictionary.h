@@ -7,6 +7,7 @@
 #include <kesta/datamodel/Internal/TransactionStream.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace kesta {
 namespace datamodel {
@@ -30,6 +31,14 @@ struct CBaseTransactionFactory {
 private:
     std::int64_t m_refCount;
 };
+
+// Gives up the one reference of a transaction that was read from the stream:
+// commands and notification payloads are released, any other transaction is
+// deleted.
+struct TransactionRelease {
+    void operator()(ITransactionSupport* transaction) const;
+};
+using TransactionPtr = std::unique_ptr<ITransactionSupport, TransactionRelease>;
 
 }  // namespace Internal
 }  // namespace datamodel

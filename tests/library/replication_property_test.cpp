@@ -1,0 +1,232 @@
+// Random histories on a master, from a fixed seed: sets, plain and
+// transaction-aware complexes (nested), wrapped complexes, undo and redo,
+// slaves catching up by blocks of random bounds, slaves reset. After the
+// last catch-up every slave's database equals the master's and its undo
+// history has the master's length.
+//
+// KESTA_REPLICATION_SEQUENCES sets the number of sequences (a modest default
+// keeps the test run short), KESTA_REPLICATION_SEED the seed.
+#include "ReplicationFixture.h"
+
+#include <zan/fwk/standin/testkit.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using namespace replication;
+
+std::uint64_t FromEnvironment(char const* name, std::uint64_t fallback)
+{
+    char const* const text = std::getenv(name);
+    if (text == nullptr || *text == '\0') {
+        return fallback;
+    }
+    return std::strtoull(text, nullptr, 10);
+}
+
+class ReplicationPropertyTest : public ReplicationFixture {
+protected:
+    static constexpr int kSlaves = 2;
+
+    // A master over a fresh instance of the committed files, with its slaves.
+    void Open()
+    {
+        Close();
+        ResetTransactionSyncManagerForTests();
+        std::string const folder = tmp.Sub("db");
+        database = std::make_unique<fyn4::standin::Database>(folder);
+        ASSERT_EQ(fyn4::FYN_OK, fyn4::IMultiFileDataSource::Create(folder, 0, fyn4::IDataSource::kReadWrite, true,
+                                                                     database->mgr()));
+        master = InitializeMasterLibrary(database->mgr(), database->source());
+        InstallTransactionSupportOnCommandManager(&host);
+        for (int i = 0; i < kSlaves; ++i) {
+            ASSERT_TRUE(AddSlave().IsValid());
+        }
+    }
+
+    void Close()
+    {
+        UninstallTransactionSupportFromCommandManager();
+        host.Reset();
+        macros.clear();
+        if (ItemLibrary* const library = Library(master)) {
+            library->Terminate();
+        }
+        slaves.clear();
+        master = MasterItemLibraryAccessor();
+        database.reset();
+    }
+
+    void TearDown() override
+    {
+        Close();
+        ReplicationFixture::TearDown();
+    }
+
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    Step RandomStep()
+    {
+        Step step = S("abc"[Pick(3)], Pick(kAssets), Pick(1000));
+        trace << " " << StepToken(step, assets);
+        return step;
+    }
+
+    // A complex command for a wrapper: sets, a complex with one or two sets,
+    // a command that is not transaction-aware.
+    zan::fwk::CBaseCommand* RandomMacro()
+    {
+        macros.emplace_back(new zan::fwk::CBaseCommand("macro"));
+        zan::fwk::CBaseCommand* const macro = macros.back().Get();
+        for (int i = Pick(4); i > 0; --i) {
+            switch (Pick(3)) {
+            case 0:
+                macro->AddCommand(new SetIntTransaction(master, RandomStep()), false);
+                break;
+            case 1: {
+                auto* const inner = new zan::fwk::CBaseCommand("inner");
+                for (int j = 1 + Pick(2); j > 0; --j) {
+                    inner->AddCommand(new SetIntTransaction(master, RandomStep()), false);
+                }
+                macro->AddCommand(inner, false);
+                break;
+            }
+            default:
+                macro->AddCommand(new zan::fwk::standin::FunctionCommand(), false);
+                break;
+            }
+        }
+        return macro;
+    }
+
+    // One change on the master: a set, a transaction-aware complex, a
+    // wrapped complex, or a plain complex of further changes.
+    void RandomChange(int depth)
+    {
+        switch (Pick(depth < 2 ? 4 : 3)) {
+        case 0:
+            ASSERT_TRUE(Set(RandomStep()));
+            break;
+        case 1: {
+            trace << " complex(";
+            std::vector<Step> steps;
+            for (int i = 1 + Pick(3); i > 0; --i) {
+                steps.push_back(RandomStep());
+            }
+            ASSERT_TRUE(Complex(steps, Pick(2) == 0));
+            trace << ")";
+            break;
+        }
+        case 2: {
+            trace << " wrap(";
+            zan::fwk::CBaseCommand* const macro = RandomMacro();
+            zan::fwk::RefCountedAutoPtr<CComplexTransactionSupportWrapper> const wrapper(
+                new CComplexTransactionSupportWrapper(macro));
+            ASSERT_TRUE(host.ExecuteCommand(wrapper.Get(), true));
+            trace << ")";
+            break;
+        }
+        default:
+            trace << " begin";
+            host.BeginComplex("plain", nullptr);
+            for (int i = Pick(4); i > 0; --i) {
+                RandomChange(depth + 1);
+            }
+            host.CloseComplex();
+            trace << " end";
+            break;
+        }
+    }
+
+    // A block of random bounds around the slave's version.
+    void CatchUp(SlaveItemLibraryAccessor const& slave)
+    {
+        std::uint64_t const at = slave.GetCurrentVersion();
+        std::uint64_t const latest = master.GetCurrentVersion();
+        std::uint64_t const from = at - std::min<std::uint64_t>(at, Pick(4));
+        std::uint64_t const to = at + Pick(7);
+        trace << " apply[" << from << "," << to << ")";
+        ASSERT_TRUE(Apply(slave, from, to));
+        std::uint64_t const now = slave.GetCurrentVersion();
+        ASSERT_EQ(std::max(at, std::min(to, latest)), now);
+        if (now < latest) {
+            // Past the slave's version: refused, nothing replayed.
+            ASSERT_FALSE(Apply(slave, now + 1 + Pick(3), latest + 1));
+            ASSERT_EQ(now, slave.GetCurrentVersion());
+        }
+    }
+
+    void RunSequence()
+    {
+        for (int step = 1 + Pick(40); step > 0; --step) {
+            int const choice = Pick(100);
+            SlaveItemLibraryAccessor const& slave = slaves[static_cast<std::size_t>(Pick(kSlaves))];
+            if (choice < 45) {
+                RandomChange(0);
+            } else if (choice < 60) {
+                trace << " undo";
+                if (host.CanUndo()) {
+                    ASSERT_TRUE(Undo());
+                }
+            } else if (choice < 70) {
+                trace << " redo";
+                if (host.CanRedo()) {
+                    ASSERT_TRUE(Redo());
+                }
+            } else if (choice < 95) {
+                CatchUp(slave);
+            } else {
+                trace << " reset";
+                slave.ResetSlave();
+                ASSERT_EQ(0u, slave.GetCurrentVersion());
+            }
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        std::string const expected = State(master);
+        for (SlaveItemLibraryAccessor const& slave : slaves) {
+            while (slave.GetCurrentVersion() < master.GetCurrentVersion()) {
+                CatchUp(slave);
+                if (HasFatalFailure()) {
+                    return;
+                }
+            }
+            ASSERT_EQ(expected, State(slave));
+            CTransactionSyncManager::SlaveRecord const* const record =
+                Sync().FindSlaveRecord(Library(slave)->GetSlaveId());
+            ASSERT_NE(nullptr, record);
+            ASSERT_FALSE(record->m_failed);
+            ASSERT_EQ(host.GetUndoCount(), record->m_undoManager.GetUndoCount());
+            ASSERT_EQ(host.GetRedoCount(), record->m_undoManager.GetRedoCount());
+        }
+    }
+
+    std::unique_ptr<fyn4::standin::Database> database;
+    std::deque<zan::fwk::RefCountedAutoPtr<zan::fwk::CBaseCommand>> macros;  // wrapped, not owned by wrappers
+    std::mt19937_64 random;
+    std::ostringstream trace;
+};
+
+TEST_F(ReplicationPropertyTest, SlavesEqualTheMasterAfterCatchUp)
+{
+    std::uint64_t const sequences = FromEnvironment("KESTA_REPLICATION_SEQUENCES", 150);
+    std::uint64_t const seed = FromEnvironment("KESTA_REPLICATION_SEED", 20240611);
+    for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
+        random.seed(seed + sequence);
+        trace.str("");
+        Open();
+        RunSequence();
+        if (HasFailure()) {
+            ADD_FAILURE() << "sequence " << sequence << " (seed " << seed << "):" << trace.str();
+            return;
+        }
+    }
+}
+
+}  // namespace
