@@ -4,7 +4,7 @@
 #include "core/BaseModel.h"
 #include "core/faces/IItemLibrary.h"
 #include "library/ItemLibrary.h"
-#include "ModuleTypes.h"
+#include "MasterLibraryFixture.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/Internal/ContextFunctions.h>
@@ -14,9 +14,6 @@
 #include <kesta/datamodel/LibRef.h>
 #include <kesta/datamodel/SimpleItemID.h>
 
-#include <fyn4/standin/database.h>
-#include <fyn4/standin/tempdir.h>
-#include <ruv/standin/testkit.h>
 
 #include <gtest/gtest.h>
 
@@ -135,44 +132,17 @@ UnspecifiedAccessor On(StrongRef<IContext> const& context)
     return accessor;
 }
 
-class LibraryReferencesTest : public ::testing::Test {
+class LibraryReferencesTest : public testsupport::MasterLibraryFixture {
 protected:
     void SetUp() override
     {
-        ruv::standin::ResetRegistry();
-        ItemLibraryDictionary* const types = testsupport::SetUpModuleTypes().itemTypes;
-        ASSERT_NE(nullptr, types);
-        testsupport::RegisterAssetItemType(*types);
-        testsupport::RegisterHostIdentifierKinds(*types);
+        MasterLibraryFixture::SetUp();
         types->RegisterType(kSupportType, nullptr, new SupportFactory(), new ItemIDImpl::ImplFactory());
-
-        fyn4::standin::TypeHandle const i32 = db.Builtin(fyn4::UID_Int32Type());
-        fyn4::standin::TypeHandle const widget = db.ClassType("Widget", {{"count", i32}});
-        asset = db.ValueAsset("widget", widget);
-        db.SetScalar(asset, "count", 42);
-        uid = asset.GetDbObjectId().GetStr();
-        master = InitializeMasterLibrary(db.mgr(), db.source());
-        ASSERT_TRUE(master.IsValid());
-    }
-    void TearDown() override
-    {
-        if (master.IsValid()) {
-            master.GetTypedInterface<IItemLibrary>()->Terminate();
-        }
-        master = MasterItemLibraryAccessor();
-        ruv::standin::ResetRegistry();
     }
 
     ItemLibrary& Library() { return *dynamic_cast<ItemLibrary*>(GetAccessorContext(master)->GetData().get()); }
 
-    // A value of the asset, named by object id and value path.
-    ItemID CountItem() const { return CSimpleItemID(uid.c_str(), LibType::gData, "count"); }
-
-    fyn4::standin::TempDir tmp;
-    fyn4::standin::Database db{tmp.Sub("db")};
-    fyn4::standin::AssetHandle asset;
-    std::string uid;
-    MasterItemLibraryAccessor master;
+    ItemID CountItem() const { return ValueItem("count"); }
 };
 
 TEST_F(LibraryReferencesTest, ModelReferenceGoesThroughTextAndComesBackFromTheCache)
