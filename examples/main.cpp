@@ -10,6 +10,7 @@
 #include "ModuleTypes.h"
 
 #include <kesta/datamodel/DataAccessor.h>
+#include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/DataModelObjectFactory.h>
 #include <kesta/datamodel/GetService.h>
 #include <kesta/datamodel/ItemIDImpl.h>
@@ -197,9 +198,9 @@ int main(int argc, char** argv)
     zan::fwk::CBaseUndoManager manager;
     std::vector<char const*> done;
     for (auto const& step : steps) {
-        zan::fwk::ICommand* command = step.second();
-        bool const ok = manager.ExecuteCommand(command, true);
-        command->Release();  // the manager keeps its own reference
+        // Ours goes at the end of the step; the manager keeps its own reference.
+        dm::IntrusiveRef<zan::fwk::ICommand> const command = dm::AdoptRef(step.second());
+        bool const ok = manager.ExecuteCommand(command.get(), true);
         if (ok) {
             done.push_back(step.first);
         }

@@ -4,6 +4,8 @@
 // data "note" and the asset metadata "Tags".
 #pragma once
 
+#include <kesta/datamodel/IntrusiveRef.h>
+
 #include <fyn4/fyn4.h>
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
@@ -92,13 +94,15 @@ public:  // case tables reach the fixture from outside
                db.Text(MetaData("Owner"));
     }
 
-    // Runs cmd through the undo manager (taking over the caller's reference),
-    // then undo, redo and undo: each step gives back the state it should.
-    void ExpectDoUndoRedo(zan::fwk::ICommand* cmd, std::function<void()> const& checkDone)
+    // Runs cmd through the undo manager (which then holds the only
+    // reference), then undo, redo and undo: each step gives back the state it
+    // should.
+    void ExpectDoUndoRedo(kesta::datamodel::IntrusiveRef<zan::fwk::ICommand> cmd,
+                          std::function<void()> const& checkDone)
     {
         std::string const before = State();
-        bool const done = undo.ExecuteCommand(cmd, true);
-        cmd->Release();
+        bool const done = undo.ExecuteCommand(cmd.get(), true);
+        cmd.reset();
         ASSERT_TRUE(done);
 
         std::string const after = State();

@@ -11,16 +11,7 @@ namespace {
 
 class NotificationInfoTest : public TransactionTest {};
 
-// Releases a payload's reference at the end of a scope.
-struct Releaser {
-    void operator()(IBaseNotificationInfo* info) const
-    {
-        if (info != nullptr) {
-            info->Release();
-        }
-    }
-};
-using Held = std::unique_ptr<IBaseNotificationInfo, Releaser>;
+using Held = kesta::datamodel::IntrusiveRef<IBaseNotificationInfo>;
 
 // The payload face of a transaction read back (null when it is none).
 Held AsPayload(ITransactionSupport* item)
@@ -29,7 +20,7 @@ Held AsPayload(ITransactionSupport* item)
     if (item != nullptr && info == nullptr) {
         delete item;
     }
-    return Held(info);
+    return Held::Adopt(info);
 }
 
 // Every field a payload class carries, for comparing a payload read back.
@@ -97,7 +88,7 @@ TEST_F(NotificationInfoTest, EveryPayloadTypeTravelsThroughTheDictionary)
     ::TransactionDictionary* const dictionary = Transactions();
     for (PayloadCase const& c : PayloadCases()) {
         SCOPED_TRACE(c.label);
-        Held const written(c.make());
+        Held const written = Held::Adopt(c.make());
         EXPECT_STREQ(written->GetNotificationName(), c.name);
         auto* transaction = dynamic_cast<ITransactionSupport*>(written.get());
         ASSERT_NE(transaction, nullptr);
@@ -130,7 +121,7 @@ TEST_F(NotificationInfoTest, CutPayloadsKeepTheirDefaults)
     ::TransactionDictionary* const dictionary = Transactions();
     for (PayloadCase const& c : PayloadCases()) {
         SCOPED_TRACE(c.label);
-        Held const written(c.make());
+        Held const written = Held::Adopt(c.make());
         Bytes bytes;
         TransactionOutputStream out(bytes);
         dictionary->WriteTransactionToStream(dynamic_cast<ITransactionSupport*>(written.get()), out);
@@ -168,7 +159,7 @@ TEST_F(NotificationInfoTest, AccessStateCutAfterTheIdentifierStaysZero)
     ASSERT_EQ(WriteStreamItemID(out, item), 0);
     bytes.push_back(0);  // one byte of the state only
 
-    auto* payload = new CItemAccessStateChangedNotification();
+    auto const payload = kesta::datamodel::MakeIntrusive<CItemAccessStateChangedNotification>();
     EXPECT_EQ(payload->GetAccessState(), 0);
     CTransactionInputStream in(bytes);
     std::string name;
@@ -176,7 +167,6 @@ TEST_F(NotificationInfoTest, AccessStateCutAfterTheIdentifierStaysZero)
     EXPECT_TRUE(payload->ReadFrom(in));
     EXPECT_EQ(payload->GetItemID(), item);
     EXPECT_EQ(payload->GetAccessState(), 0);
-    payload->Release();
 }
 
 // An identifier of a kind unknown here fails but has consumed its bytes: the
@@ -244,10 +234,10 @@ TEST_F(NotificationInfoTest, KindsAreNamePointers)
         char const* name;
     };
 
-    Held const added(new CItemAddedNotification(LibraryID()));
-    Held const guard(new CUndoGuardNotification());
-    Held const lookalike(new Foreign(copiedName));
-    Held const impostor(new Foreign(CItemAddedNotification::g_pszNotificationName));
+    Held const added = Held::Adopt(new CItemAddedNotification(LibraryID()));
+    Held const guard = Held::Adopt(new CUndoGuardNotification());
+    Held const lookalike = Held::Adopt(new Foreign(copiedName));
+    Held const impostor = Held::Adopt(new Foreign(CItemAddedNotification::g_pszNotificationName));
 
     EXPECT_EQ(CItemAddedNotification::GetNotificationOfType(added.get()), added.get());
     EXPECT_EQ(CItemNameChangedNotification::GetNotificationOfType(added.get()), nullptr);
@@ -261,8 +251,8 @@ TEST_F(NotificationInfoTest, KindsAreNamePointers)
 TEST_F(NotificationInfoTest, PayloadsAreEqualOnlyToThemselves)
 {
     ItemID const item = LibraryID();
-    Held const a(new CItemNameChangedNotification(item));
-    Held const b(new CItemNameChangedNotification(item));
+    Held const a = Held::Adopt(new CItemNameChangedNotification(item));
+    Held const b = Held::Adopt(new CItemNameChangedNotification(item));
     EXPECT_FALSE(*a == *b);
     EXPECT_TRUE(*a == *a);
     EXPECT_EQ(a->GetNotificationClassification(), nullptr);
@@ -295,8 +285,8 @@ TEST_F(NotificationInfoTest, CountsReferencesAndLiveInstances)
 
 TEST_F(NotificationInfoTest, NullTextsAreEmpty)
 {
-    Held const source(new CDBSourceItemToBeRemovedNotification(nullptr));
-    Held const tags(new CItemTagsChangedNotification(ItemID(), nullptr));
+    Held const source = Held::Adopt(new CDBSourceItemToBeRemovedNotification(nullptr));
+    Held const tags = Held::Adopt(new CItemTagsChangedNotification(ItemID(), nullptr));
     EXPECT_EQ(CDBSourceItemToBeRemovedNotification::GetNotificationOfType(source.get())->GetObjectID(), "");
     EXPECT_EQ(CItemTagsChangedNotification::GetNotificationOfType(tags.get())->GetKey(), "");
 }

@@ -61,9 +61,9 @@ TEST_F(TransactionDictionaryTest, IsThePlatformServiceOfItsName)
     // Registering the service again keeps the one that holds the types.
     RegisterTransactionDictionaryService(*ruv::getServiceRegistry());
     EXPECT_EQ(Transactions(), service);
-    ITransactionSupport* const item = service->CreateTransactionItem(CBeginChangeNotification::g_pszNotificationName);
-    ASSERT_NE(item, nullptr);
-    dynamic_cast<IBaseNotificationInfo*>(item)->Release();
+    auto const item = kesta::datamodel::AdoptRef(dynamic_cast<IBaseNotificationInfo*>(
+        service->CreateTransactionItem(CBeginChangeNotification::g_pszNotificationName)));
+    EXPECT_TRUE(item);
 }
 
 TEST_F(TransactionDictionaryTest, NamesAreKeyedByTextAndTheFirstFactoryStays)

@@ -25,6 +25,7 @@ namespace {
 namespace dm = kesta::datamodel::Internal;
 using kesta::datamodel::CSimpleValue;
 using fyn4::FYNPtr;
+using kesta::datamodel::AdoptRef;
 using fyn4::standin::Get;
 using fyn4::standin::Value;
 using zan::fwk::ICommand;
@@ -191,10 +192,10 @@ class FactoryCase : public FactoriesTest, public ::testing::WithParamInterface<C
 TEST_P(FactoryCase, MakesItsCommandThatRunsAndUndoesThroughAnUndoManager)
 {
     Case const& c = GetParam();
-    ICommand* const cmd = c.make(*this, id.c_str());
-    ASSERT_NE(nullptr, cmd);
-    EXPECT_TRUE(c.isExpected(cmd));
-    ExpectDoUndoRedo(cmd, [&] { c.checkDone(*this); });
+    auto cmd = AdoptRef(c.make(*this, id.c_str()));
+    ASSERT_TRUE(cmd);
+    EXPECT_TRUE(c.isExpected(cmd.get()));
+    ExpectDoUndoRedo(std::move(cmd), [&] { c.checkDone(*this); });
 }
 
 // A factory never fails by its result: the command it makes for an unknown
@@ -204,11 +205,11 @@ TEST_P(FactoryCase, UnknownAssetStillMakesACommandThatAnswersFalse)
     Case const& c = GetParam();
     std::string const before = State();
     std::string const missing = NewId();
-    ICommand* const cmd = c.make(*this, missing.c_str());
-    ASSERT_NE(nullptr, cmd);
-    EXPECT_TRUE(c.isExpected(cmd));
-    EXPECT_FALSE(undo.ExecuteCommand(cmd, true));
-    cmd->Release();
+    auto cmd = AdoptRef(c.make(*this, missing.c_str()));
+    ASSERT_TRUE(cmd);
+    EXPECT_TRUE(c.isExpected(cmd.get()));
+    EXPECT_FALSE(undo.ExecuteCommand(cmd.get(), true));
+    cmd.reset();
     EXPECT_EQ(before, State());
     EXPECT_EQ(0u, undo.GetUndoCount());
 }
@@ -219,22 +220,22 @@ INSTANTIATE_TEST_SUITE_P(AllFactories, FactoryCase, ::testing::ValuesIn(Cases())
 TEST_F(FactoriesTest, InvalidSimpleValueMakesCopyCommandWithEmptyValue)
 {
     std::string const before = State();
-    ICommand* const cmd = dm::CreateCopyValueCommand(id.c_str(), "count", mgr(), CSimpleValue());
-    EXPECT_TRUE(Is<dm::CCopyValueCommand>(cmd));
+    auto cmd = AdoptRef(dm::CreateCopyValueCommand(id.c_str(), "count", mgr(), CSimpleValue()));
+    EXPECT_TRUE(Is<dm::CCopyValueCommand>(cmd.get()));
     // The database refuses to assign from nothing; the value stays.
     EXPECT_TRUE(cmd->DoAction());
     EXPECT_EQ(before, State());
-    cmd->Release();
+    cmd.reset();
 }
 
 // --- "remove values from array"
 
 TEST_F(FactoriesTest, RemoveValuesHoldsSubCommandsGreatestIndexFirst)
 {
-    ICommand* const cmd =
-        dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(), std::vector<std::uint64_t>{1, 4, 2});
-    ASSERT_TRUE(IsMacroOf<dm::CRemoveValueFromArrayCommand>(cmd, "remove values from array", 3));
-    std::vector<ICommand*> const& subs = dynamic_cast<zan::fwk::CBaseCommand*>(cmd)->GetCommands();
+    auto cmd = AdoptRef(
+        dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(), std::vector<std::uint64_t>{1, 4, 2}));
+    ASSERT_TRUE(IsMacroOf<dm::CRemoveValueFromArrayCommand>(cmd.get(), "remove values from array", 3));
+    std::vector<ICommand*> const& subs = dynamic_cast<zan::fwk::CBaseCommand*>(cmd.get())->GetCommands();
 
     // Run one at a time, they remove what stood at 4, then 2, then 1.
     ASSERT_TRUE(subs[0]->DoAction());
@@ -246,7 +247,7 @@ TEST_F(FactoriesTest, RemoveValuesHoldsSubCommandsGreatestIndexFirst)
 
     ASSERT_TRUE(cmd->UndoAction());
     EXPECT_EQ((std::vector<int>(std::begin(kNumbers), std::end(kNumbers))), Numbers());
-    cmd->Release();
+    cmd.reset();
 }
 
 struct IndicesCase {
@@ -265,10 +266,10 @@ TEST_P(RemoveValuesCase, RunsAndUndoesThroughAnUndoManager)
 {
     IndicesCase const& c = GetParam();
     std::string const before = State();
-    ICommand* const cmd = dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(), c.indices);
-    ASSERT_TRUE(IsMacroOf<dm::CRemoveValueFromArrayCommand>(cmd, "remove values from array", c.indices.size()));
-    bool const done = undo.ExecuteCommand(cmd, true);
-    cmd->Release();
+    auto cmd = AdoptRef(dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(), c.indices));
+    ASSERT_TRUE(IsMacroOf<dm::CRemoveValueFromArrayCommand>(cmd.get(), "remove values from array", c.indices.size()));
+    bool const done = undo.ExecuteCommand(cmd.get(), true);
+    cmd.reset();
     ASSERT_TRUE(done);
     EXPECT_EQ(c.after, Numbers());
     std::string const after = State();
@@ -296,10 +297,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FactoriesTest, RemoveValuesIndexBeyondArrayFailsOnlyItsOwnSubCommand)
 {
     std::vector<int> const original(std::begin(kNumbers), std::end(kNumbers));
-    ICommand* const cmd =
-        dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(), std::vector<std::uint64_t>{1, 9, 3});
-    ASSERT_TRUE(IsMacroOf<dm::CRemoveValueFromArrayCommand>(cmd, "remove values from array", 3));
-    std::vector<ICommand*> const& subs = dynamic_cast<zan::fwk::CBaseCommand*>(cmd)->GetCommands();
+    auto cmd = AdoptRef(
+        dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(), std::vector<std::uint64_t>{1, 9, 3}));
+    ASSERT_TRUE(IsMacroOf<dm::CRemoveValueFromArrayCommand>(cmd.get(), "remove values from array", 3));
+    std::vector<ICommand*> const& subs = dynamic_cast<zan::fwk::CBaseCommand*>(cmd.get())->GetCommands();
 
     EXPECT_FALSE(subs[0]->DoAction());  // index 9
     EXPECT_EQ(original, Numbers());
@@ -316,7 +317,7 @@ TEST_F(FactoriesTest, RemoveValuesIndexBeyondArrayFailsOnlyItsOwnSubCommand)
     EXPECT_EQ((std::vector<int>{10, 30, 50, 60}), Numbers());
     EXPECT_FALSE(cmd->UndoAction());
     EXPECT_EQ(original, Numbers());
-    cmd->Release();
+    cmd.reset();
 }
 
 // --- "remove UIDs from array" and "remove cloned values from array"
@@ -324,10 +325,10 @@ TEST_F(FactoriesTest, RemoveValuesIndexBeyondArrayFailsOnlyItsOwnSubCommand)
 TEST_F(FactoriesTest, RemoveUIDsKeepsTheCallersOrder)
 {
     std::string const before = State();
-    ICommand* const cmd = dm::CreateRemoveValuesFromArrayCommand(
-        id.c_str(), "refs", mgr(), std::vector<std::string>{targetB.GetStr(), targetA.GetStr()});
-    ASSERT_TRUE(IsMacroOf<dm::CRemoveUIDFromArrayCommand>(cmd, "remove UIDs from array", 2));
-    std::vector<ICommand*> const& subs = dynamic_cast<zan::fwk::CBaseCommand*>(cmd)->GetCommands();
+    auto cmd = AdoptRef(dm::CreateRemoveValuesFromArrayCommand(
+        id.c_str(), "refs", mgr(), std::vector<std::string>{targetB.GetStr(), targetA.GetStr()}));
+    ASSERT_TRUE(IsMacroOf<dm::CRemoveUIDFromArrayCommand>(cmd.get(), "remove UIDs from array", 2));
+    std::vector<ICommand*> const& subs = dynamic_cast<zan::fwk::CBaseCommand*>(cmd.get())->GetCommands();
     ASSERT_TRUE(subs[0]->DoAction());
     EXPECT_EQ(std::vector<std::string>{targetA.GetStr()}, RefTargets());
     ASSERT_TRUE(subs[1]->DoAction());
@@ -335,8 +336,8 @@ TEST_F(FactoriesTest, RemoveUIDsKeepsTheCallersOrder)
     ASSERT_TRUE(cmd->UndoAction());
     EXPECT_EQ((std::vector<std::string>{targetA.GetStr(), targetB.GetStr()}), RefTargets());
 
-    ASSERT_TRUE(undo.ExecuteCommand(cmd, true));
-    cmd->Release();
+    ASSERT_TRUE(undo.ExecuteCommand(cmd.get(), true));
+    cmd.reset();
     EXPECT_TRUE(RefTargets().empty());
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(before, State());
@@ -345,10 +346,10 @@ TEST_F(FactoriesTest, RemoveUIDsKeepsTheCallersOrder)
 TEST_F(FactoriesTest, RemoveClonedValuesKeepsTheCallersOrder)
 {
     std::string const before = State();
-    ICommand* const cmd = dm::CreateRemoveValuesFromArrayCommand(
-        id.c_str(), "numbers", mgr(), std::vector<Value>{db.Int32(60), db.Int32(10), db.Int32(40)});
-    ASSERT_TRUE(IsMacroOf<dm::CRemoveCloneValueFromArrayCommand>(cmd, "remove cloned values from array", 3));
-    std::vector<ICommand*> const& subs = dynamic_cast<zan::fwk::CBaseCommand*>(cmd)->GetCommands();
+    auto cmd = AdoptRef(dm::CreateRemoveValuesFromArrayCommand(
+        id.c_str(), "numbers", mgr(), std::vector<Value>{db.Int32(60), db.Int32(10), db.Int32(40)}));
+    ASSERT_TRUE(IsMacroOf<dm::CRemoveCloneValueFromArrayCommand>(cmd.get(), "remove cloned values from array", 3));
+    std::vector<ICommand*> const& subs = dynamic_cast<zan::fwk::CBaseCommand*>(cmd.get())->GetCommands();
     ASSERT_TRUE(subs[0]->DoAction());
     EXPECT_EQ((std::vector<int>{10, 20, 30, 40, 50}), Numbers());
     ASSERT_TRUE(subs[1]->DoAction());
@@ -356,8 +357,8 @@ TEST_F(FactoriesTest, RemoveClonedValuesKeepsTheCallersOrder)
     ASSERT_TRUE(cmd->UndoAction());  // also the one that never ran
     EXPECT_EQ(before, State());
 
-    ASSERT_TRUE(undo.ExecuteCommand(cmd, true));
-    cmd->Release();
+    ASSERT_TRUE(undo.ExecuteCommand(cmd.get(), true));
+    cmd.reset();
     EXPECT_EQ((std::vector<int>{20, 30, 50}), Numbers());
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(before, State());
@@ -365,17 +366,17 @@ TEST_F(FactoriesTest, RemoveClonedValuesKeepsTheCallersOrder)
 
 TEST_F(FactoriesTest, EmptyVectorsMakeMacrosWithoutSubCommands)
 {
-    std::vector<ICommand*> const cmds = {
-        dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(), std::vector<Value>{}),
-        dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "refs", mgr(), std::vector<std::string>{}),
-        dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(), std::vector<std::uint64_t>{}),
+    std::vector<kesta::datamodel::IntrusiveRef<ICommand>> const cmds = {
+        AdoptRef(dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(), std::vector<Value>{})),
+        AdoptRef(dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "refs", mgr(), std::vector<std::string>{})),
+        AdoptRef(dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "numbers", mgr(),
+                                                        std::vector<std::uint64_t>{})),
     };
-    for (ICommand* cmd : cmds) {
+    for (auto const& cmd : cmds) {
         SCOPED_TRACE(cmd->GetName());
-        auto* const macro = dynamic_cast<zan::fwk::CBaseCommand*>(cmd);
+        auto* const macro = dynamic_cast<zan::fwk::CBaseCommand*>(cmd.get());
         ASSERT_NE(nullptr, macro);
         EXPECT_TRUE(macro->IsEmpty());
-        cmd->Release();
     }
 }
 
@@ -405,11 +406,11 @@ TEST_F(FactoriesTest, ThrowingFactoriesReleaseWhatTheyBuilt)
 
 TEST_F(FactoriesTest, EmptyClonedValueIsHarmlessWithoutTheArray)
 {
-    ICommand* const cmd =
-        dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "nosuch", mgr(), std::vector<Value>{Value()});
-    ASSERT_TRUE(IsMacroOf<dm::CRemoveCloneValueFromArrayCommand>(cmd, "remove cloned values from array", 1));
+    auto cmd =
+        AdoptRef(dm::CreateRemoveValuesFromArrayCommand(id.c_str(), "nosuch", mgr(), std::vector<Value>{Value()}));
+    ASSERT_TRUE(IsMacroOf<dm::CRemoveCloneValueFromArrayCommand>(cmd.get(), "remove cloned values from array", 1));
     EXPECT_FALSE(cmd->DoAction());
-    cmd->Release();
+    cmd.reset();
 }
 
 // --- Helpers

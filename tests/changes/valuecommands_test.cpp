@@ -20,6 +20,7 @@ namespace {
 
 namespace dm = kesta::datamodel::Internal;
 using fyn4::FYNPtr;
+using kesta::datamodel::AdoptRef;
 using fyn4::standin::Get;
 using fyn4::standin::Value;
 
@@ -142,9 +143,9 @@ class ValueCommandCase : public ValueCommandsTest, public ::testing::WithParamIn
 TEST_P(ValueCommandCase, DoUndoRedoThroughUndoManager)
 {
     Case const& c = GetParam();
-    zan::fwk::ICommand* const cmd = c.make(*this, id.c_str());
+    auto cmd = AdoptRef(c.make(*this, id.c_str()));
     EXPECT_STREQ(c.name, cmd->GetName());
-    ExpectDoUndoRedo(cmd, [&] { c.checkDone(*this); });
+    ExpectDoUndoRedo(std::move(cmd), [&] { c.checkDone(*this); });
 }
 
 TEST_P(ValueCommandCase, MissingAssetAnswersFalseAndChangesNothing)
@@ -152,7 +153,7 @@ TEST_P(ValueCommandCase, MissingAssetAnswersFalseAndChangesNothing)
     Case const& c = GetParam();
     std::string const before = State();
     std::string const missing = NewId();
-    zan::fwk::ICommand* const cmd = c.make(*this, missing.c_str());
+    auto cmd = AdoptRef(c.make(*this, missing.c_str()));
     EXPECT_FALSE(cmd->DoAction());
     EXPECT_EQ(before, State());
     if (c.missingUndo == MissingUndo::kFalse) {
@@ -162,12 +163,12 @@ TEST_P(ValueCommandCase, MissingAssetAnswersFalseAndChangesNothing)
         EXPECT_THROW(cmd->UndoAction(), fyn4::ExBase::NullPtr);
     }
     EXPECT_EQ(before, State());
-    cmd->Release();
+    cmd.reset();
 
     // The undo manager files nothing that failed.
-    zan::fwk::ICommand* const again = c.make(*this, missing.c_str());
-    EXPECT_FALSE(undo.ExecuteCommand(again, true));
-    again->Release();
+    auto again = AdoptRef(c.make(*this, missing.c_str()));
+    EXPECT_FALSE(undo.ExecuteCommand(again.get(), true));
+    again.reset();
     EXPECT_EQ(0u, undo.GetUndoCount());
 }
 
@@ -229,9 +230,9 @@ TEST_F(ValueCommandsTest, PathToNothingOrWrongKindAnswersFalse)
                 continue;
             }
             SCOPED_TRACE(std::string(c.label) + " at " + path);
-            zan::fwk::ICommand* const cmd = c.make(path);
+            auto cmd = AdoptRef(c.make(path));
             EXPECT_FALSE(cmd->DoAction());
-            cmd->Release();
+            cmd.reset();
             EXPECT_EQ(before, State());
         }
     }
@@ -240,18 +241,19 @@ TEST_F(ValueCommandsTest, PathToNothingOrWrongKindAnswersFalse)
 TEST_F(ValueCommandsTest, NullManagerAnswersFalse)
 {
     std::string const before = State();
-    std::vector<zan::fwk::ICommand*> const cmds = {
-        new dm::CAddUserDataCommand(id.c_str(), "", nullptr, "k", db.Int32(1).GetPointee()),
-        new dm::CCopyValueCommand(id.c_str(), "count", nullptr, db.Int32(1).GetPointee()),
-        new dm::CRemoveUserDataCommand(id.c_str(), "", nullptr, "note"),
-        new dm::CSetAssetNameCommand(id.c_str(), nullptr, "x"),
-        new dm::CSetItemMetadataCommand(id.c_str(), nullptr, "Tags", db.String("x").GetPointee()),
+    std::vector<kesta::datamodel::IntrusiveRef<zan::fwk::ICommand>> const cmds = {
+        AdoptRef<zan::fwk::ICommand>(
+            new dm::CAddUserDataCommand(id.c_str(), "", nullptr, "k", db.Int32(1).GetPointee())),
+        AdoptRef<zan::fwk::ICommand>(new dm::CCopyValueCommand(id.c_str(), "count", nullptr, db.Int32(1).GetPointee())),
+        AdoptRef<zan::fwk::ICommand>(new dm::CRemoveUserDataCommand(id.c_str(), "", nullptr, "note")),
+        AdoptRef<zan::fwk::ICommand>(new dm::CSetAssetNameCommand(id.c_str(), nullptr, "x")),
+        AdoptRef<zan::fwk::ICommand>(
+            new dm::CSetItemMetadataCommand(id.c_str(), nullptr, "Tags", db.String("x").GetPointee())),
     };
-    for (zan::fwk::ICommand* cmd : cmds) {
+    for (auto const& cmd : cmds) {
         SCOPED_TRACE(cmd->GetName());
         EXPECT_FALSE(cmd->DoAction());
         EXPECT_FALSE(cmd->UndoAction());
-        cmd->Release();
     }
     EXPECT_EQ(before, State());
 }
@@ -289,10 +291,10 @@ TEST_F(ValueCommandsTest, GetArrayIndexOfUIDFindsSharedReferencesOnly)
 // A key that existed: the first run remembers its value, a redo keeps it.
 TEST_F(ValueCommandsTest, AddValueToMapRedoKeepsFirstOldValue)
 {
-    auto* const cmd =
-        new dm::CAddValueToMapCommand(id.c_str(), "table", mgr(), db.String("one").GetPointee(), db.Int32(5).GetPointee());
-    ASSERT_TRUE(undo.ExecuteCommand(cmd, true));
-    cmd->Release();
+    auto cmd = AdoptRef(new dm::CAddValueToMapCommand(id.c_str(), "table", mgr(), db.String("one").GetPointee(),
+                                                      db.Int32(5).GetPointee()));
+    ASSERT_TRUE(undo.ExecuteCommand(cmd.get(), true));
+    cmd.reset();
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(1, Get<int>(db.At(asset, "table[\"one\"]")));
 
@@ -306,32 +308,32 @@ TEST_F(ValueCommandsTest, AddValueToMapRedoKeepsFirstOldValue)
 TEST_F(ValueCommandsTest, AddValueToMapKeepsTheCallersValueOut)
 {
     Value const value = db.Int32(5);
-    auto* const cmd = new dm::CAddValueToMapCommand(id.c_str(), "table", mgr(), db.String("new").GetPointee(),
-                                                    value.GetPointee());
+    auto cmd = AdoptRef(new dm::CAddValueToMapCommand(id.c_str(), "table", mgr(), db.String("new").GetPointee(),
+                                                    value.GetPointee()));
     fyn4::standin::SetScalarValue(value, 99LL);  // the command holds a clone
     EXPECT_TRUE(cmd->DoAction());
     EXPECT_EQ(5, Get<int>(db.At(asset, "table[\"new\"]")));
-    cmd->Release();
+    cmd.reset();
 }
 
 TEST_F(ValueCommandsTest, RemoveUIDGoneBeforeFirstRunChangesNothing)
 {
-    auto* const cmd = new dm::CRemoveUIDFromArrayCommand(id.c_str(), "refs", mgr(), targetA.GetStr().c_str());
+    auto cmd = AdoptRef(new dm::CRemoveUIDFromArrayCommand(id.c_str(), "refs", mgr(), targetA.GetStr().c_str()));
     ASSERT_EQ(fyn4::FYN_OK, Array("refs")->Remove(0));
     std::string const before = State();
     EXPECT_TRUE(cmd->DoAction());
     EXPECT_EQ(before, State());
     EXPECT_TRUE(cmd->UndoAction());
     EXPECT_EQ(before, State());
-    cmd->Release();
+    cmd.reset();
 }
 
 // A redo that finds nothing leaves the next undo nothing to insert.
 TEST_F(ValueCommandsTest, RemoveUIDRedoFindingNothingUndoesNothing)
 {
-    auto* const cmd = new dm::CRemoveUIDFromArrayCommand(id.c_str(), "refs", mgr(), targetA.GetStr().c_str());
-    ASSERT_TRUE(undo.ExecuteCommand(cmd, true));
-    cmd->Release();
+    auto cmd = AdoptRef(new dm::CRemoveUIDFromArrayCommand(id.c_str(), "refs", mgr(), targetA.GetStr().c_str()));
+    ASSERT_TRUE(undo.ExecuteCommand(cmd.get(), true));
+    cmd.reset();
     ASSERT_TRUE(undo.Undo());
     ASSERT_EQ(fyn4::FYN_OK, Array("refs")->Remove(0));  // targetA gone again, by someone else
 
@@ -346,9 +348,9 @@ TEST_F(ValueCommandsTest, RemoveUIDRedoFindingNothingUndoesNothing)
 // A redo looks the element up again and the undo puts it back where it was found.
 TEST_F(ValueCommandsTest, RemoveUIDRedoUsesTheNewPosition)
 {
-    auto* const cmd = new dm::CRemoveUIDFromArrayCommand(id.c_str(), "refs", mgr(), targetA.GetStr().c_str());
-    ASSERT_TRUE(undo.ExecuteCommand(cmd, true));
-    cmd->Release();
+    auto cmd = AdoptRef(new dm::CRemoveUIDFromArrayCommand(id.c_str(), "refs", mgr(), targetA.GetStr().c_str()));
+    ASSERT_TRUE(undo.ExecuteCommand(cmd.get(), true));
+    cmd.reset();
     ASSERT_TRUE(undo.Undo());
     FYNPtr<fyn4::IDynArrayVal> const refs = Array("refs");
     FYNPtr<fyn4::ISharedRefVal>(refs->Insert(0))->SetTargetId(targetB);  // targetA now at 1
@@ -362,27 +364,27 @@ TEST_F(ValueCommandsTest, RemoveUIDRedoUsesTheNewPosition)
 
 TEST_F(ValueCommandsTest, RemoveUIDNotInArrayAtConstructionAnswersFalse)
 {
-    auto* const cmd = new dm::CRemoveUIDFromArrayCommand(id.c_str(), "refs", mgr(), NewId().c_str());
+    auto cmd = AdoptRef(new dm::CRemoveUIDFromArrayCommand(id.c_str(), "refs", mgr(), NewId().c_str()));
     EXPECT_FALSE(cmd->DoAction());
     EXPECT_FALSE(cmd->UndoAction());
-    cmd->Release();
+    cmd.reset();
 }
 
 TEST_F(ValueCommandsTest, RemoveCloneWithoutEqualElementAnswersFalse)
 {
     std::string const before = State();
-    auto* const cmd = new dm::CRemoveCloneValueFromArrayCommand(id.c_str(), "numbers", mgr(), db.Int32(25));
+    auto cmd = AdoptRef(new dm::CRemoveCloneValueFromArrayCommand(id.c_str(), "numbers", mgr(), db.Int32(25)));
     EXPECT_FALSE(cmd->DoAction());
     EXPECT_TRUE(cmd->UndoAction());  // nothing removed: nothing to put back
     EXPECT_EQ(before, State());
-    cmd->Release();
+    cmd.reset();
 }
 
 // Run directly, a second DoAction that finds no equal element leaves the undo
 // nothing to insert.
 TEST_F(ValueCommandsTest, RemoveCloneSecondRunFindingNothingUndoesNothing)
 {
-    auto* const cmd = new dm::CRemoveCloneValueFromArrayCommand(id.c_str(), "numbers", mgr(), db.Int32(20));
+    auto cmd = AdoptRef(new dm::CRemoveCloneValueFromArrayCommand(id.c_str(), "numbers", mgr(), db.Int32(20)));
     ASSERT_TRUE(cmd->DoAction());
     ASSERT_TRUE(cmd->UndoAction());
     EXPECT_EQ((std::vector<int>{10, 20, 30}), Numbers());
@@ -391,7 +393,7 @@ TEST_F(ValueCommandsTest, RemoveCloneSecondRunFindingNothingUndoesNothing)
     EXPECT_FALSE(cmd->DoAction());
     EXPECT_TRUE(cmd->UndoAction());
     EXPECT_EQ((std::vector<int>{10, 30}), Numbers());
-    cmd->Release();
+    cmd.reset();
 }
 
 TEST_F(ValueCommandsTest, RemoveCloneWithEmptyValueThrowsOnlyWhenTheArrayExists)
@@ -399,9 +401,9 @@ TEST_F(ValueCommandsTest, RemoveCloneWithEmptyValueThrowsOnlyWhenTheArrayExists)
     fyn4::DisableErrorReportingGuard quiet;
     EXPECT_THROW(dm::CRemoveCloneValueFromArrayCommand(id.c_str(), "numbers", mgr(), Value()), fyn4::ExBase::NullPtr);
 
-    auto* const cmd = new dm::CRemoveCloneValueFromArrayCommand(id.c_str(), "nosuch", mgr(), Value());
+    auto cmd = AdoptRef(new dm::CRemoveCloneValueFromArrayCommand(id.c_str(), "nosuch", mgr(), Value()));
     EXPECT_FALSE(cmd->DoAction());
-    cmd->Release();
+    cmd.reset();
 }
 
 // Two removals of index 1 built before either runs (as a macro builds them):
@@ -409,11 +411,11 @@ TEST_F(ValueCommandsTest, RemoveCloneWithEmptyValueThrowsOnlyWhenTheArrayExists)
 TEST_F(ValueCommandsTest, SecondRemovalOfSameIndexUndoesToOriginal)
 {
     std::string const before = State();
-    auto* const macro = new zan::fwk::CBaseCommand("remove values from array");
+    auto macro = AdoptRef(new zan::fwk::CBaseCommand("remove values from array"));
     macro->AddCommand(new dm::CRemoveValueFromArrayCommand(id.c_str(), "numbers", mgr(), 1), false);
     macro->AddCommand(new dm::CRemoveValueFromArrayCommand(id.c_str(), "numbers", mgr(), 1), false);
-    ASSERT_TRUE(undo.ExecuteCommand(macro, true));
-    macro->Release();
+    ASSERT_TRUE(undo.ExecuteCommand(macro.get(), true));
+    macro.reset();
     EXPECT_EQ(std::vector<int>{10}, Numbers());
     std::string const after = State();
 
@@ -431,59 +433,59 @@ TEST_F(ValueCommandsTest, RemoveValueFromArrayIndexIsCheckedAtConstruction)
     std::string const before = State();
     for (std::uint64_t index : {std::uint64_t{3}, (std::uint64_t{1} << 32) + 1}) {
         SCOPED_TRACE(index);
-        auto* const cmd = new dm::CRemoveValueFromArrayCommand(id.c_str(), "numbers", mgr(), index);
+        auto cmd = AdoptRef(new dm::CRemoveValueFromArrayCommand(id.c_str(), "numbers", mgr(), index));
         EXPECT_FALSE(cmd->DoAction());
         EXPECT_FALSE(cmd->UndoAction());
-        cmd->Release();
+        cmd.reset();
     }
     EXPECT_EQ(before, State());
 
     // Valid when made, gone when run: nothing to remove, nothing to put back.
-    auto* const cmd = new dm::CRemoveValueFromArrayCommand(id.c_str(), "numbers", mgr(), 2);
+    auto cmd = AdoptRef(new dm::CRemoveValueFromArrayCommand(id.c_str(), "numbers", mgr(), 2));
     ASSERT_EQ(fyn4::FYN_OK, Array("numbers")->Remove(2));
     EXPECT_FALSE(cmd->DoAction());
     EXPECT_FALSE(cmd->UndoAction());
     EXPECT_EQ((std::vector<int>{10, 20}), Numbers());
-    cmd->Release();
+    cmd.reset();
 }
 
 TEST_F(ValueCommandsTest, InsertValueInArrayUsesTheLow32BitsOfTheIndex)
 {
-    auto* const cmd = new dm::CInsertValueInArrayCommand(id.c_str(), "numbers", mgr(), (std::uint64_t{1} << 32) + 1,
-                                                         db.Int32(15).GetPointee());
+    auto cmd = AdoptRef(new dm::CInsertValueInArrayCommand(id.c_str(), "numbers", mgr(), (std::uint64_t{1} << 32) + 1,
+                                                         db.Int32(15).GetPointee()));
     EXPECT_TRUE(cmd->DoAction());
     EXPECT_EQ((std::vector<int>{10, 15, 20, 30}), Numbers());
     EXPECT_TRUE(cmd->UndoAction());
     EXPECT_EQ((std::vector<int>{10, 20, 30}), Numbers());
-    cmd->Release();
+    cmd.reset();
 }
 
 TEST_F(ValueCommandsTest, InsertBeyondTheArrayRaisesNullPtrAndFilesNothing)
 {
     std::string const before = State();
-    auto* const cmd = new dm::CInsertValueInArrayCommand(id.c_str(), "numbers", mgr(), 9, db.Int32(1).GetPointee());
+    auto cmd = AdoptRef(new dm::CInsertValueInArrayCommand(id.c_str(), "numbers", mgr(), 9, db.Int32(1).GetPointee()));
     fyn4::DisableErrorReportingGuard quiet;
-    EXPECT_THROW(undo.ExecuteCommand(cmd, true), fyn4::ExBase::NullPtr);
-    cmd->Release();
+    EXPECT_THROW(undo.ExecuteCommand(cmd.get(), true), fyn4::ExBase::NullPtr);
+    cmd.reset();
     EXPECT_EQ(0u, undo.GetUndoCount());
     EXPECT_EQ(before, State());
 }
 
 TEST_F(ValueCommandsTest, SetUserDataOnAbsentKeyRaisesNullPtr)
 {
-    auto* const cmd = new dm::CSetUserDataCommand(id.c_str(), "", mgr(), "absent", db.Int32(1).GetPointee());
+    auto cmd = AdoptRef(new dm::CSetUserDataCommand(id.c_str(), "", mgr(), "absent", db.Int32(1).GetPointee()));
     fyn4::DisableErrorReportingGuard quiet;
     EXPECT_THROW(cmd->DoAction(), fyn4::ExBase::NullPtr);
-    cmd->Release();
+    cmd.reset();
     EXPECT_TRUE(UserData("absent").IsNull());
 }
 
 TEST_F(ValueCommandsTest, SetAssetNameUndoGivesBackTheNameAtConstruction)
 {
-    auto* const cmd = new dm::CSetAssetNameCommand(id.c_str(), mgr(), "new");
+    auto cmd = AdoptRef(new dm::CSetAssetNameCommand(id.c_str(), mgr(), "new"));
     ASSERT_EQ(fyn4::FYN_OK, (*asset)->Rename("between"));
-    ASSERT_TRUE(undo.ExecuteCommand(cmd, true));
-    cmd->Release();
+    ASSERT_TRUE(undo.ExecuteCommand(cmd.get(), true));
+    cmd.reset();
     EXPECT_EQ("new", asset.GetName());
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ("rec", asset.GetName());
@@ -493,12 +495,12 @@ TEST_F(ValueCommandsTest, SetAssetNameUndoGivesBackTheNameAtConstruction)
 // survives a commit and a reload.
 TEST_F(ValueCommandsTest, MetadataAddedByCommandsIsPlaced)
 {
-    auto* const set = new dm::CSetItemMetadataCommand(id.c_str(), mgr(), "Owner", db.String("me").GetPointee());
-    ASSERT_TRUE(undo.ExecuteCommand(set, true));
-    set->Release();
-    auto* const remove = new dm::CRemoveItemMetadataCommand(id.c_str(), mgr(), "Tags");
-    ASSERT_TRUE(undo.ExecuteCommand(remove, true));
-    remove->Release();
+    auto set = AdoptRef(new dm::CSetItemMetadataCommand(id.c_str(), mgr(), "Owner", db.String("me").GetPointee()));
+    ASSERT_TRUE(undo.ExecuteCommand(set.get(), true));
+    set.reset();
+    auto remove = AdoptRef(new dm::CRemoveItemMetadataCommand(id.c_str(), mgr(), "Tags"));
+    ASSERT_TRUE(undo.ExecuteCommand(remove.get(), true));
+    remove.reset();
     ASSERT_TRUE(undo.Undo());  // "Tags" added again
     ASSERT_EQ(fyn4::FYN_OK, db.Commit());
 
@@ -510,9 +512,9 @@ TEST_F(ValueCommandsTest, MetadataAddedByCommandsIsPlaced)
 
 TEST_F(ValueCommandsTest, SetItemMetadataUndoKeepsAnExistingEntry)
 {
-    auto* const cmd = new dm::CSetItemMetadataCommand(id.c_str(), mgr(), "Tags", db.String("blue").GetPointee());
-    ASSERT_TRUE(undo.ExecuteCommand(cmd, true));
-    cmd->Release();
+    auto cmd = AdoptRef(new dm::CSetItemMetadataCommand(id.c_str(), mgr(), "Tags", db.String("blue").GetPointee()));
+    ASSERT_TRUE(undo.ExecuteCommand(cmd.get(), true));
+    cmd.reset();
     ASSERT_TRUE(undo.Undo());
     ASSERT_TRUE(MetaData("Tags").IsValid());
     EXPECT_EQ("red", fyn4::standin::GetString(MetaData("Tags")));

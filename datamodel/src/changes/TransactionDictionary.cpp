@@ -71,9 +71,6 @@ CTransactionDictionary::CTransactionDictionary() = default;
 CTransactionDictionary::CTransactionDictionary(CTransactionDictionary const& other)
     : ruv::IService(other), TransactionDictionary(other), m_factories(other.m_factories)
 {
-    for (auto& entry : m_factories) {
-        entry.second->AddRef();
-    }
 }
 
 CTransactionDictionary& CTransactionDictionary::operator=(CTransactionDictionary const& other)
@@ -92,21 +89,16 @@ CTransactionDictionary::~CTransactionDictionary()
 
 void CTransactionDictionary::Register(char const* name, CBaseTransactionFactory* factory)
 {
-    if (factory == nullptr) {
-        return;
-    }
-    if (name == nullptr) {
-        factory->Release();
+    // The caller's reference: kept by a new entry, released otherwise.
+    IntrusiveRef<CBaseTransactionFactory> held = IntrusiveRef<CBaseTransactionFactory>::Adopt(factory);
+    if (!held || name == nullptr) {
         return;
     }
     try {
-        if (m_factories.emplace(std::string(name), factory).second) {
-            return;  // the entry keeps the caller's reference
-        }
+        m_factories.try_emplace(std::string(name), std::move(held));  // a name keeps its first factory
     } catch (...) {
         // Out of memory: the factory is not kept.
     }
-    factory->Release();
 }
 
 ITransactionSupport* CTransactionDictionary::CreateTransactionItem(char const* name)
@@ -161,11 +153,8 @@ void CTransactionDictionary::ClearDictionary()
 {
     // Emptied before releasing, so that a factory's destructor never sees a
     // half-cleared map.
-    std::map<std::string, CBaseTransactionFactory*> entries;
+    std::map<std::string, IntrusiveRef<CBaseTransactionFactory>> entries;
     std::swap(entries, m_factories);
-    for (auto& entry : entries) {
-        entry.second->Release();
-    }
 }
 
 void RegisterTransactionDictionaryService(ruv::ServiceRegistry& registry)

@@ -1,10 +1,11 @@
 #include <kesta/datamodel/ValueCommandFactories.h>
 
 #include <kesta/datamodel/FYNUtils.h>
+#include <kesta/datamodel/IntrusiveRef.h>
 
 #include "changes/ValueCommands.h"
 
-#include <zan/fwk/refcountedautoptr.h>
+#include <zan/fwk/command.h>
 
 #include <algorithm>
 #include <functional>
@@ -30,13 +31,13 @@ namespace {
 template <class Entries, class Make>
 ICommand* MakeMacro(char const* name, Entries const& entries, Make make)
 {
-    zan::fwk::RefCountedAutoPtr<zan::fwk::CBaseCommand> macro(new zan::fwk::CBaseCommand(name));
+    IntrusiveRef<zan::fwk::CBaseCommand> macro = MakeIntrusive<zan::fwk::CBaseCommand>(name);
     for (auto const& entry : entries) {
-        zan::fwk::RefCountedAutoPtr<ICommand> sub(make(entry));
-        macro->AddCommand(sub.Get(), false);
-        sub.Release();  // the macro holds it now
+        IntrusiveRef<ICommand> sub = IntrusiveRef<ICommand>::Adopt(make(entry));
+        macro->AddCommand(sub.get(), false);
+        static_cast<void>(sub.release());  // the macro holds it now
     }
-    return macro.Release();
+    return macro.release();
 }
 
 }  // namespace

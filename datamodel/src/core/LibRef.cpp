@@ -1,6 +1,7 @@
 #include <kesta/datamodel/LibRef.h>
 
 #include <kesta/datamodel/Internal/ILibRefSupport.h>
+#include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/ItemIDUnlock.h>
 
 #include "core/ItemIDLookup.h"
@@ -19,29 +20,7 @@ namespace {
 char const kItemIDBlockTag[] = "IIDLIRBK";
 char const kContainerBlockTag[] = "CNTLIRBK";
 
-// Holds the creator's count on a block until it is handed over.
-class BlockHolder {
-public:
-    explicit BlockHolder(ILibItemRefBlock* block) : m_block(block) {}
-    BlockHolder(BlockHolder const&) = delete;
-    BlockHolder& operator=(BlockHolder const&) = delete;
-    ~BlockHolder()
-    {
-        if (m_block != nullptr) {
-            m_block->Release();
-        }
-    }
-    ILibItemRefBlock* get() const { return m_block; }
-    ILibItemRefBlock* release()
-    {
-        ILibItemRefBlock* const block = m_block;
-        m_block = nullptr;
-        return block;
-    }
-
-private:
-    ILibItemRefBlock* m_block;
-};
+using BlockRef = IntrusiveRef<ILibItemRefBlock>;
 
 // Numbers go out without the stream's locale, so that no grouping mark can
 // enter the text.
@@ -308,9 +287,9 @@ void LibRef::AddRefBlocks(Blocks const& blocks)
 
 void LibRef::AppendBlock(ILibItemRefBlock* block)
 {
-    BlockHolder held(block);
+    BlockRef held = BlockRef::Adopt(block);  // the caller's count, released if the list cannot grow
     m_blocks.push_back(block);
-    held.release();
+    static_cast<void>(held.release());
 }
 
 void LibRef::ClearBlocks()
@@ -401,7 +380,7 @@ bool LibRef::UnSerialize(std::istream& in)
         if (!(in >> tag)) {
             return false;
         }
-        BlockHolder block(MakeBlockForTag(tag));
+        BlockRef block = BlockRef::Adopt(MakeBlockForTag(tag));
         if (block.get() == nullptr) {
             continue;
         }

@@ -82,29 +82,16 @@ ItemLibrary::ItemLibrary()
       m_index(),
       m_ownID(),
       m_changeNesting(0),
-      m_beginChange(nullptr),
-      m_endChange(nullptr),
-      m_undoGuard(nullptr),
-      m_redoGuard(nullptr),
+      m_beginChange(MakeIntrusive<CBeginChangeNotification>()),
+      m_endChange(MakeIntrusive<CEndChangeNotification>()),
+      m_undoGuard(MakeIntrusive<CUndoGuardNotification>()),
+      m_redoGuard(MakeIntrusive<CRedoGuardNotification>()),
       m_namedObjects(),
       m_specialisations(),
       m_builtTypes(),
       m_terminatingForMaster(false)
 {
-    try {
-        m_beginChange = new CBeginChangeNotification();
-        m_endChange = new CEndChangeNotification();
-        m_undoGuard = new CUndoGuardNotification();
-        m_redoGuard = new CRedoGuardNotification();
-        ItemIDUnlock::Set(m_ownID, LibType::gItemLibrary, nullptr, kOwnItemPath);
-    } catch (...) {
-        for (IBaseNotificationInfo* info : {m_beginChange, m_endChange, m_undoGuard, m_redoGuard}) {
-            if (info != nullptr) {
-                info->Release();
-            }
-        }
-        throw;
-    }
+    ItemIDUnlock::Set(m_ownID, LibType::gItemLibrary, nullptr, kOwnItemPath);
 }
 
 ItemLibrary::~ItemLibrary()
@@ -117,11 +104,8 @@ ItemLibrary::~ItemLibrary()
         TerminateAllSlaves();
     } catch (...) {
     }
-    for (IBaseNotificationInfo** info : {&m_beginChange, &m_endChange, &m_undoGuard, &m_redoGuard}) {
-        if (*info != nullptr) {
-            (*info)->Release();
-            *info = nullptr;
-        }
+    for (IntrusiveRef<IBaseNotificationInfo>* info : {&m_beginChange, &m_endChange, &m_undoGuard, &m_redoGuard}) {
+        info->reset();
     }
     while (!m_namedObjects.empty()) {
         auto const first = m_namedObjects.begin();

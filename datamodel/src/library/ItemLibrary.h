@@ -9,8 +9,8 @@
 
 #include "core/BaseData.h"
 #include "core/faces/IItemLibraryInternal.h"
-#include "library/faces/IItemLibraryModifyInternal.h"
 #include "core/faces/ILowLevelItemLibrary.h"
+#include "library/faces/IItemLibraryModifyInternal.h"
 #include "library/faces/IMasterItemLibrary.h"
 #include "library/faces/INotificationDispatch.h"
 #include "library/faces/ISlaveItemLibrary.h"
@@ -18,6 +18,7 @@
 #include <kesta/datamodel/IBaseClassificationItemNotification.h>
 #include <kesta/datamodel/Internal/INamedObject.h>
 #include <kesta/datamodel/Internal/ItemLibraryInternalAccessor.h>
+#include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/SlaveItemLibraryAccessor.h>
@@ -227,10 +228,10 @@ private:
     ItemIndexTable m_index;
     ItemID m_ownID;
     std::uint64_t m_changeNesting;
-    IBaseNotificationInfo* m_beginChange;
-    IBaseNotificationInfo* m_endChange;
-    IBaseNotificationInfo* m_undoGuard;
-    IBaseNotificationInfo* m_redoGuard;
+    IntrusiveRef<IBaseNotificationInfo> m_beginChange;
+    IntrusiveRef<IBaseNotificationInfo> m_endChange;
+    IntrusiveRef<IBaseNotificationInfo> m_undoGuard;
+    IntrusiveRef<IBaseNotificationInfo> m_redoGuard;
     std::map<std::string, INamedObject*> m_namedObjects;
     std::map<SpecialisationKey, ItemID> m_specialisations;
     std::map<BuiltTypeKey, ItemID> m_builtTypes;

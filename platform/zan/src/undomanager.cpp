@@ -1,5 +1,7 @@
 #include <zan/fwk/undomanager.h>
 
+#include <zan/fwk/refcountedautoptr.h>
+
 #include <algorithm>
 #include <type_traits>
 #include <utility>
@@ -14,28 +16,6 @@ ICommandManager::~ICommandManager() = default;
 namespace standin {
 namespace detail {
 namespace {
-
-// Releases one reference at scope end unless handed on.
-class Reference {
-public:
-    explicit Reference(ICommand* command) : m_command(command) {}
-    ~Reference()
-    {
-        if (m_command)
-            m_command->Release();
-    }
-    Reference(Reference const&) = delete;
-    Reference& operator=(Reference const&) = delete;
-    ICommand* HandOn()
-    {
-        ICommand* command = m_command;
-        m_command = nullptr;
-        return command;
-    }
-
-private:
-    ICommand* m_command;
-};
 
 void ReleaseAll(std::vector<ICommand*>& commands)
 {
@@ -121,16 +101,16 @@ void CBaseUndoManager::ClearRedo()
 
 void CBaseUndoManager::File(ICommand* command)
 {
-    standin::detail::Reference reference(command);
+    RefCountedAutoPtr<ICommand> reference(command);
     if (CBaseCommand* parent = GetCurrentComplex()) {
         parent->AddCommand(command, false);
         std::vector<ICommand*> const& children = parent->GetCommands();
         if (!children.empty() && children.back() == command)
-            reference.HandOn();
+            reference.Release();
         return;
     }
     m_history.push_back(command);
-    reference.HandOn();
+    reference.Release();
     ClearRedo();
 }
 
@@ -154,7 +134,7 @@ bool CBaseUndoManager::ExecuteCommand(ICommand* command, bool addToHistory)
     if (!command || IsOpen(command))
         return false;
     command->AddRef();
-    standin::detail::Reference reference(command);
+    RefCountedAutoPtr<ICommand> reference(command);
     std::size_t const depth = m_open.size();
     m_running.push_back({command, false});
     bool result = false;
@@ -174,7 +154,7 @@ bool CBaseUndoManager::ExecuteCommand(ICommand* command, bool addToHistory)
     if (!addToHistory || !result)
         return result;
     CBaseCommand* const parent = GetCurrentComplex();
-    File(reference.HandOn());
+    File(reference.Release());
     if (!openedItself) {
         unsigned long long const current = m_open.size();
         Notify([&](ICommandManagerSink* sink) { sink->AddCommand(command, parent, current); });
@@ -268,11 +248,11 @@ bool CBaseUndoManager::Undo()
     // Taken off first: the undo may run commands through this manager.
     ICommand* const command = m_history.back();
     m_history.pop_back();
-    standin::detail::Reference held(command);
+    RefCountedAutoPtr<ICommand> held(command);
     if (!command->UndoAction())
         return false;  // its state is unknown now: not offered for redo
     m_redo.push_back(command);
-    held.HandOn();
+    held.Release();
     return true;
 }
 
@@ -282,11 +262,11 @@ bool CBaseUndoManager::Redo()
         return false;
     ICommand* const command = m_redo.back();
     m_redo.pop_back();
-    standin::detail::Reference held(command);
+    RefCountedAutoPtr<ICommand> held(command);
     if (!command->DoAction())
         return false;
     m_history.push_back(command);
-    held.HandOn();
+    held.Release();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The transaction dictionary service and its registration with the platform.
 #pragma once
 
+#include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/TransactionDictionary.h>
 
 #include <ruv/service.h>
@@ -35,7 +36,7 @@ public:
     void ClearDictionary() override;
 
 private:
-    std::map<std::string, CBaseTransactionFactory*> m_factories;
+    std::map<std::string, IntrusiveRef<CBaseTransactionFactory>> m_factories;
 };
 
 // Registers the service factory under "TransactionDictionary"; the plug-in's
