@@ -153,7 +153,7 @@ TEST_F(RegistrationFixture, FinalizeNullsRegistrationsAndKeepsUserData)
     ContextExtension const* const extension = Ctx()->GetExtension();
     ASSERT_EQ(1u, extension->registrations.Size());
     EXPECT_EQ(nullptr, extension->registrations[0].client);
-    std::uint32_t size = 0;
+    std::size_t size = 0;
     RegisteredClient const* const row = Ctx()->GetExtension()->rowRegistrations.RowData(1, size);
     ASSERT_EQ(1u, size);
     EXPECT_EQ(nullptr, row[0].client);

@@ -12,6 +12,7 @@
 using kesta::datamodel::SoftRef;
 using kesta::datamodel::StrongRef;
 using kesta::datamodel::Internal::IndexedSmallVector;
+using kesta::datamodel::Internal::kNotFound;
 using kesta::datamodel::Internal::RowTable;
 using kesta::datamodel::Internal::SmallVector;
 
@@ -20,18 +21,13 @@ namespace {
 template <class Vector>
 std::vector<int> Contents(Vector const& v)
 {
-    std::vector<int> out;
-    for (std::uint64_t i = 0; i < v.Size(); ++i) {
-        out.push_back(v[static_cast<std::size_t>(i)]);
-    }
-    return out;
+    return std::vector<int>(v.begin(), v.end());
 }
 
-std::vector<int> Row(RowTable<int>& table, std::uint32_t row)
+std::vector<int> Row(RowTable<int> const& table, std::size_t row)
 {
-    std::uint32_t size = 0;
-    int* data = table.RowData(row, size);
-    return std::vector<int>(data, data + size);
+    auto const elements = table.Row(row);
+    return std::vector<int>(elements.begin(), elements.end());
 }
 
 TEST(SmallVectorTest, OverflowEraseAndResize)
@@ -57,13 +53,15 @@ TEST(SmallVectorTest, OverflowEraseAndResize)
 TEST(SmallVectorTest, FindValueSearchesFromTheBack)
 {
     SmallVector<int, 3> v;
-    EXPECT_EQ(-1, v.FindValue(1));
+    EXPECT_EQ(kNotFound, v.FindValue(1));
     v.PushBack(1);
     v.PushBack(2);
     v.PushBack(1);
     v.PushBack(1);  // overflow
-    EXPECT_EQ(3, v.FindValue(1));
-    EXPECT_EQ(1, v.FindValue(2));
+    EXPECT_EQ(3u, v.FindValue(1));
+    EXPECT_EQ(1u, v.FindValue(2));
+    EXPECT_EQ(0u, v.FindFirstValue(1));  // from the front the earlier one
+    EXPECT_EQ(kNotFound, v.FindFirstValue(9));
     v.EraseValue(9);  // absent: nothing changes
     EXPECT_EQ(4u, v.Size());
 }
@@ -75,11 +73,11 @@ TEST(SmallVectorTest, SoftRefElementsUseSoftRefEquality)
     SmallVector<SoftRef<Thing>, 3> v;
     v.PushBack(SoftRef<Thing>(a));
     v.PushBack(SoftRef<Thing>(b));
-    EXPECT_EQ(1, v.FindValue(SoftRef<Thing>(b)));
+    EXPECT_EQ(1u, v.FindValue(SoftRef<Thing>(b)));
     b.reset();
     // An expired entry equals any expired reference, never a live one.
-    EXPECT_EQ(1, v.FindValue(SoftRef<Thing>()));
-    EXPECT_EQ(0, v.FindValue(SoftRef<Thing>(a)));
+    EXPECT_EQ(1u, v.FindValue(SoftRef<Thing>()));
+    EXPECT_EQ(0u, v.FindValue(SoftRef<Thing>(a)));
     v.Resize(0);  // releases the weak references
     EXPECT_EQ(0u, v.Size());
 }
@@ -150,7 +148,7 @@ TEST(RowTableTest, GrowthBeyondSlackRelocatesAndShrinkingLeavesSlack)
 
     t.EraseFromRow(1, 99);  // absent: nothing
     EXPECT_EQ((std::vector<int>{3}), Row(t, 1));
-    EXPECT_EQ(-1, t.FindInRow(1, 99));
+    EXPECT_EQ(kNotFound, t.FindInRow(1, 99));
 }
 
 // Row 0 holds `used` elements; row 1 grows to `dead` elements and shrinks to
@@ -244,7 +242,7 @@ TEST(RowTableTest, RowsPastTheCountReadEmptyAndWritesAddThem)
 {
     RowTable<int> t;
     EXPECT_EQ(0u, t.RowSize(5));
-    EXPECT_EQ(-1, t.FindInRow(5, 1));
+    EXPECT_EQ(kNotFound, t.FindInRow(5, 1));
     t.EraseFromRow(5, 1);
     t.SetRowSize(5, 0, true);  // writing nothing adds nothing
     EXPECT_EQ(0u, t.RowCount());

@@ -159,29 +159,25 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
         }
     }
 
-    for (std::uint64_t i = 0; i < m_accessors.Size(); ++i) {
-        BaseAccessor* const accessor = m_accessors[static_cast<std::size_t>(i)];
+    auto const unbind = [](BaseAccessor* accessor) {
         if (accessor->m_context) {
             accessor->m_context = StrongRef<IContext>();
             accessor->m_interface = nullptr;
         }
+    };
+    for (BaseAccessor* const accessor : m_accessors) {
+        unbind(accessor);
     }
     m_accessors.Clear();
 
-    for (std::uint32_t row = 0; row < m_rowAccessors.RowCount(); ++row) {
-        std::uint32_t size = 0;
-        BaseAccessor** const accessors = m_rowAccessors.RowData(row, size);
-        for (std::uint32_t i = 0; i < size; ++i) {
-            if (accessors[i]->m_context) {
-                accessors[i]->m_context = StrongRef<IContext>();
-                accessors[i]->m_interface = nullptr;
-            }
+    for (std::size_t row = 0; row < m_rowAccessors.RowCount(); ++row) {
+        for (BaseAccessor* const accessor : m_rowAccessors.Row(row)) {
+            unbind(accessor);
         }
     }
     m_rowAccessors.ClearRows();
 
-    for (std::uint64_t i = 0; i < m_contextIDs.Size(); ++i) {
-        ContextID* const holder = m_contextIDs[static_cast<std::size_t>(i)];
+    for (ContextID* const holder : m_contextIDs) {
         if (holder->m_context) {
             holder->m_context = StrongRef<IContext>();
         }
@@ -217,15 +213,13 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
     m_kind = kClientContext;
 
     if (m_extension) {
-        for (std::uint64_t i = 0; i < m_extension->registrations.Size(); ++i) {
-            m_extension->registrations[static_cast<std::size_t>(i)].client = nullptr;
+        for (RegisteredClient& entry : m_extension->registrations) {
+            entry.client = nullptr;
         }
         RowTable<RegisteredClient>& rows = m_extension->rowRegistrations;
-        for (std::uint32_t row = 0; row < rows.RowCount(); ++row) {
-            std::uint32_t size = 0;
-            RegisteredClient* const entries = rows.RowData(row, size);
-            for (std::uint32_t i = 0; i < size; ++i) {
-                entries[i].client = nullptr;
+        for (std::size_t row = 0; row < rows.RowCount(); ++row) {
+            for (RegisteredClient& entry : rows.Row(row)) {
+                entry.client = nullptr;
             }
         }
     }
@@ -236,12 +230,12 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
 void Context::FinalizeChildrenOf(std::uint32_t row)
 {
     if (row == kNoIndex) {
-        for (std::uint64_t i = m_children.Size(); i-- > 0;) {
+        for (std::size_t i = m_children.Size(); i-- > 0;) {
             if (i >= m_children.Size()) {
                 i = m_children.Size();
                 continue;
             }
-            StrongRef<Context> const child = m_children[static_cast<std::size_t>(i)]->GetSelfContext();
+            StrongRef<Context> const child = m_children[i]->GetSelfContext();
             if (child) {
                 child->Finalize();
             }
@@ -251,7 +245,7 @@ void Context::FinalizeChildrenOf(std::uint32_t row)
     if (!m_rowChildren.HasRow(row)) {
         return;
     }
-    for (std::uint32_t i = m_rowChildren.RowSize(row); i-- > 0;) {
+    for (std::size_t i = m_rowChildren.RowSize(row); i-- > 0;) {
         if (i >= m_rowChildren.RowSize(row)) {
             i = m_rowChildren.RowSize(row);
             continue;
@@ -365,17 +359,14 @@ StrongRef<IContext> Context::GetOrCreateChildContext(StrongRef<IData> const& dat
         if (m_rowChildren.RowCount() == 0) {
             m_rowChildren.SetRowCount(BindingRowCount());
         } else {
-            std::uint32_t size = 0;
-            Context** const children = m_rowChildren.RowData(row, size);
-            for (std::uint32_t i = 0; i < size; ++i) {
-                if (children[i]->m_data.Raw() == keep.get()) {
-                    return children[i]->GetSelf();
+            for (Context* const child : m_rowChildren.Row(row)) {
+                if (child->m_data.Raw() == keep.get()) {
+                    return child->GetSelf();
                 }
             }
         }
     } else {
-        for (std::uint64_t i = 0; i < m_children.Size(); ++i) {
-            Context* const child = m_children[static_cast<std::size_t>(i)];
+        for (Context* const child : m_children) {
             if (child->m_data.Raw() == keep.get()) {
                 return child->GetSelf();
             }
@@ -482,8 +473,10 @@ void Context::DetachContextID(ContextID* holder)
 void Context::RefreshAccessors()
 {
     StrongRef<IContext> const self = GetSelf();
-    for (std::uint64_t i = 0; i < m_accessors.Size(); ++i) {
-        BaseAccessor* const accessor = m_accessors[static_cast<std::size_t>(i)];
+    // Each fetch runs the data object's code: positions and sizes are read
+    // again at every step.
+    for (std::size_t i = 0; i < m_accessors.Size(); ++i) {
+        BaseAccessor* const accessor = m_accessors[i];
         if (accessor->m_interface != nullptr) {
             accessor->m_interface = FetchDataInterface(accessor->GetAccessorInterfaceID());
         }
@@ -492,7 +485,7 @@ void Context::RefreshAccessors()
         return;
     }
     for (std::uint32_t row = 0; row < m_rowAccessors.RowCount(); ++row) {
-        for (std::uint32_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
+        for (std::size_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
             BaseAccessor* const accessor = m_rowAccessors.RowData(row)[i];
             if (accessor->m_interface != nullptr) {
                 accessor->m_interface =
@@ -509,7 +502,7 @@ void Context::ClearRow(std::uint32_t row)
 {
     StrongRef<IContext> const self = GetSelf();  // unbinding may drop every other reference
     if (m_rowAccessors.HasRow(row)) {
-        for (std::uint32_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
+        for (std::size_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
             BaseAccessor* const accessor = m_rowAccessors.RowData(row)[i];
             if (accessor->m_context) {
                 accessor->m_context = StrongRef<IContext>();
@@ -523,7 +516,7 @@ void Context::ClearRow(std::uint32_t row)
         // Orphaned children stay listed until the row is emptied, and a later
         // child's finalization may read the row again: keep them alive so long.
         std::vector<StrongRef<Context>> finalized;
-        for (std::uint32_t i = 0; i < m_rowChildren.RowSize(row); ++i) {
+        for (std::size_t i = 0; i < m_rowChildren.RowSize(row); ++i) {
             Context* const raw = m_rowChildren.RowData(row)[i];
             StrongRef<Context> child = raw->GetSelfContext();
             if (!child || !child->m_parent) {
@@ -549,7 +542,7 @@ void Context::RefreshRow(IContextBinding* binding, std::uint32_t row)
         return;
     }
     StrongRef<IContext> const self = GetSelf();
-    for (std::uint32_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
+    for (std::size_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
         BaseAccessor* const accessor = m_rowAccessors.RowData(row)[i];
         if (accessor->m_interface != nullptr) {
             accessor->m_interface = FetchRowInterface(binding, accessor->m_index, accessor->GetAccessorInterfaceID());
@@ -584,16 +577,16 @@ void Context::MoveRow(std::uint32_t from, std::uint32_t to)
     StrongRef<IContext> const self = GetSelf();
     ClearRow(to);
     if (m_rowAccessors.HasRow(from)) {
-        for (std::uint32_t i = 0; i < m_rowAccessors.RowSize(from); ++i) {
-            m_rowAccessors.RowData(from)[i]->m_index = to;
+        for (BaseAccessor* const accessor : m_rowAccessors.Row(from)) {
+            accessor->m_index = to;
         }
         MoveTableRow(m_rowAccessors, from, to);
         RefreshRow(m_binding, to);
     }
     if (m_rowChildren.HasRow(from)) {
         MoveTableRow(m_rowChildren, from, to);
-        for (std::uint32_t i = 0; i < m_rowChildren.RowSize(to); ++i) {
-            m_rowChildren.RowData(to)[i]->m_indexInParent = to;
+        for (Context* const child : m_rowChildren.Row(to)) {
+            child->m_indexInParent = to;
         }
     }
     if (m_extension) {
@@ -636,22 +629,17 @@ void Context::SetUserData(void* value, std::uint32_t index, void* key)
     ContextExtension& extension = MakeExtension();
     UserDataEntry const entry{value, key};
     if (index == kNoIndex) {
-        for (std::uint64_t i = 0; i < extension.userData.Size(); ++i) {
-            if (extension.userData[static_cast<std::size_t>(i)].key == key) {
-                extension.userData[static_cast<std::size_t>(i)] = entry;
-                return;
-            }
+        std::size_t const found = extension.userData.FindFirstValue(entry);
+        if (found != kNotFound) {
+            extension.userData[found] = entry;
+        } else {
+            extension.userData.PushBack(entry);
         }
-        extension.userData.PushBack(entry);
         return;
     }
     GiveRows(extension.rowUserData);
-    std::int64_t const found = extension.rowUserData.FindInRow(index, entry);
-    if (found >= 0) {
-        extension.rowUserData[static_cast<std::uint32_t>(found)] = entry;
-        return;
-    }
-    std::uint32_t const slot = extension.rowUserData.AppendSlot(index);
+    std::size_t const found = extension.rowUserData.FindInRow(index, entry);
+    std::size_t const slot = found != kNotFound ? found : extension.rowUserData.AppendSlot(index);
     extension.rowUserData[slot] = entry;
 }
 
@@ -661,16 +649,16 @@ void* Context::TryGetUserData(std::uint32_t index, void* key, bool* found)
     if (found != nullptr) {
         *found = true;
     }
+    UserDataEntry const probe{nullptr, key};
     if (index == kNoIndex) {
-        for (std::uint64_t i = 0; i < extension.userData.Size(); ++i) {
-            if (extension.userData[static_cast<std::size_t>(i)].key == key) {
-                return extension.userData[static_cast<std::size_t>(i)].value;
-            }
+        std::size_t const at = extension.userData.FindFirstValue(probe);
+        if (at != kNotFound) {
+            return extension.userData[at].value;
         }
     } else if (extension.rowUserData.RowCount() != 0) {
-        std::int64_t const at = extension.rowUserData.FindInRow(index, UserDataEntry{nullptr, key});
-        if (at >= 0) {
-            return extension.rowUserData[static_cast<std::uint32_t>(at)].value;
+        std::size_t const at = extension.rowUserData.FindInRow(index, probe);
+        if (at != kNotFound) {
+            return extension.rowUserData[at].value;
         }
     }
     if (found != nullptr) {
@@ -692,12 +680,12 @@ bool Context::HasUserData(std::uint32_t index, void* key, BaseAccessor const*)
     }
     UserDataEntry const probe{nullptr, key};
     if (index == kNoIndex) {
-        return m_extension->userData.FindValue(probe) >= 0;
+        return m_extension->userData.FindValue(probe) != kNotFound;
     }
     if (m_extension->rowUserData.RowCount() == 0) {
         return false;
     }
-    return m_extension->rowUserData.FindInRow(index, probe) >= 0;
+    return m_extension->rowUserData.FindInRow(index, probe) != kNotFound;
 }
 
 void Context::RemoveUserData(std::uint32_t index, void* key, BaseAccessor const*)
@@ -720,8 +708,7 @@ void Context::RegisterClient(void* client, std::uint32_t tag, std::uint32_t inde
         return;
     }
     GiveRows(extension.rowRegistrations);
-    std::uint32_t const slot = extension.rowRegistrations.AppendSlot(index);
-    extension.rowRegistrations[slot] = entry;
+    extension.rowRegistrations[extension.rowRegistrations.AppendSlot(index)] = entry;
 }
 
 void Context::UnregisterClient(void* client, std::uint32_t tag, std::uint32_t index)
@@ -731,18 +718,11 @@ void Context::UnregisterClient(void* client, std::uint32_t tag, std::uint32_t in
     ContextNotifyList* const list = GetList();
     if (list != nullptr && list->GetDepth() >= 1) {
         // A walk runs: leave a hole in place so that its positions stay valid.
-        if (index == kNoIndex) {
-            for (std::uint64_t i = 0; i < extension.registrations.Size(); ++i) {
-                if (extension.registrations[static_cast<std::size_t>(i)] == entry) {
-                    extension.registrations[static_cast<std::size_t>(i)].client = nullptr;
-                    return;
-                }
-            }
-        } else {
-            std::int64_t const at = extension.rowRegistrations.FindInRow(index, entry);
-            if (at >= 0) {
-                extension.rowRegistrations[static_cast<std::uint32_t>(at)].client = nullptr;
-            }
+        std::size_t const at = index == kNoIndex ? extension.registrations.FindFirstValue(entry)
+                                                 : extension.rowRegistrations.FindInRow(index, entry);
+        if (at != kNotFound) {
+            RegisteredClient& hole = index == kNoIndex ? extension.registrations[at] : extension.rowRegistrations[at];
+            hole.client = nullptr;
         }
         return;
     }
@@ -798,8 +778,8 @@ void GetAttachedContexts(StrongRef<IData> const& data, std::vector<StrongRef<ICo
     if (list == nullptr) {
         return;
     }
-    out.reserve(static_cast<std::size_t>(list->GetClientCount()));
-    for (std::uint64_t i = 0; i < list->GetClientCount(); ++i) {
+    out.reserve(list->GetClientCount());
+    for (std::size_t i = 0; i < list->GetClientCount(); ++i) {
         StrongRef<Context> const context = list->GetClientContext(i);
         if (context && context->GetKind() == kClientContext) {
             out.push_back(context);

@@ -2,6 +2,8 @@
 
 #include "Context.h"
 
+#include <algorithm>
+
 #include <kesta/datamodel/IBaseClassificationItemNotification.h>
 #include <kesta/datamodel/ItemAccessor.h>
 #include <kesta/datamodel/Internal/ContextFunctions.h>
@@ -89,19 +91,19 @@ void ContextNotifyList::LowerDepth()
     }
 }
 
-StrongRef<Context> ContextNotifyList::GetClientContext(std::uint64_t position) const
+StrongRef<Context> ContextNotifyList::GetClientContext(std::size_t position) const
 {
     if (position >= m_clients.Size()) {
         return StrongRef<Context>();
     }
-    return m_clients[static_cast<std::size_t>(position)].Lock();
+    return m_clients[position].Lock();
 }
 
 template <class Action>
 void ContextNotifyList::ForEachLiveContext(Action action)
 {
-    std::uint64_t const count = m_clients.Size();  // contexts bound meanwhile are not visited
-    for (std::uint64_t i = 0; i < count && i < m_clients.Size(); ++i) {
+    std::size_t const count = m_clients.Size();  // contexts bound meanwhile are not visited
+    for (std::size_t i = 0; i < count && i < m_clients.Size(); ++i) {
         StrongRef<Context> const context = GetClientContext(i);
         if (context) {
             action(*context);
@@ -167,14 +169,13 @@ StrongRef<Context> ContextNotifyList::SkipToLive(Iterator& iterator)
             }
             if (iterator.index == kNoIndex) {
                 for (; iterator.entryPosition < extension->registrations.Size(); ++iterator.entryPosition) {
-                    if (extension->registrations[static_cast<std::size_t>(iterator.entryPosition)].client != nullptr) {
+                    if (extension->registrations[iterator.entryPosition].client != nullptr) {
                         return context;
                     }
                 }
-            } else if (extension->rowRegistrations.HasRow(iterator.index)) {
-                std::uint32_t size = 0;
-                RegisteredClient* const entries = extension->rowRegistrations.RowData(iterator.index, size);
-                for (; iterator.entryPosition < size; ++iterator.entryPosition) {
+            } else {
+                RowSpan<RegisteredClient> const entries = extension->rowRegistrations.Row(iterator.index);
+                for (; iterator.entryPosition < entries.size(); ++iterator.entryPosition) {
                     if (entries[iterator.entryPosition].client != nullptr) {
                         return context;
                     }
@@ -200,7 +201,7 @@ bool ContextNotifyList::Next(Iterator& iterator, ClientEntry& entry)
     ContextExtension* const extension = context->GetExtension();
     RegisteredClient const registration =
         iterator.index == kNoIndex
-            ? extension->registrations[static_cast<std::size_t>(iterator.entryPosition)]
+            ? extension->registrations[iterator.entryPosition]
             : extension->rowRegistrations.RowData(iterator.index)[iterator.entryPosition];
     entry.tag = registration.tag;
     entry.client = registration.client;
@@ -232,14 +233,14 @@ void ContextNotifyList::Purge()
         return;
     }
     Keep const keep = KeepAlive();
-    std::uint64_t write = 0;
-    for (std::uint64_t read = 0; read < m_clients.Size(); ++read) {
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < m_clients.Size(); ++read) {
         StrongRef<Context> const context = GetClientContext(read);
         if (!context) {
             continue;  // expired or nulled
         }
         if (write != read) {
-            m_clients[static_cast<std::size_t>(write)] = m_clients[static_cast<std::size_t>(read)];
+            m_clients[write] = m_clients[read];
         }
         ++write;
         ContextExtension* const extension = context->GetExtension();
@@ -248,26 +249,13 @@ void ContextNotifyList::Purge()
         }
         // Null registrations go, the others keep their order.
         SmallVector<RegisteredClient, 1>& registrations = extension->registrations;
-        std::uint64_t kept = 0;
-        for (std::uint64_t i = 0; i < registrations.Size(); ++i) {
-            if (registrations[static_cast<std::size_t>(i)].client != nullptr) {
-                if (kept != i) {
-                    registrations[static_cast<std::size_t>(kept)] = registrations[static_cast<std::size_t>(i)];
-                }
-                ++kept;
-            }
-        }
-        registrations.Resize(kept);
+        auto const unregistered = [](RegisteredClient const& entry) { return entry.client == nullptr; };
+        registrations.Resize(std::remove_if(registrations.begin(), registrations.end(), unregistered).Index());
         RowTable<RegisteredClient>& rows = extension->rowRegistrations;
-        for (std::uint32_t row = 0; row < rows.RowCount(); ++row) {
-            std::uint32_t size = 0;
-            RegisteredClient* const entries = rows.RowData(row, size);
-            std::uint32_t survivors = 0;
-            for (std::uint32_t i = 0; i < size; ++i) {
-                if (entries[i].client != nullptr) {
-                    entries[survivors++] = entries[i];
-                }
-            }
+        for (std::size_t row = 0; row < rows.RowCount(); ++row) {
+            RowSpan<RegisteredClient> const entries = rows.Row(row);
+            std::size_t const size = entries.size();
+            std::size_t const survivors = std::remove_if(entries.begin(), entries.end(), unregistered) - entries.begin();
             if (survivors != size) {
                 rows.SetRowSize(row, survivors, true);
                 rows.AutoCompact();
@@ -290,9 +278,9 @@ void ContextNotifyList::RemoveContext(StrongRef<Context> const& context)
         return;
     }
     // During a walk the entry is only nulled, so that positions stay valid.
-    for (std::uint64_t i = 0; i < m_clients.Size(); ++i) {
-        if (GetClientContext(i).get() == context.get()) {
-            m_clients[static_cast<std::size_t>(i)] = SoftRef<Context>();
+    for (SoftRef<Context>& client : m_clients) {
+        if (client.Lock().get() == context.get()) {
+            client = SoftRef<Context>();
             return;
         }
     }
@@ -304,29 +292,20 @@ void ContextNotifyList::RemoveContext(StrongRef<Context> const& context)
 void ContextNotifyList::NotifyDataReleased(StrongRef<IData> const& data)
 {
     Keep const keep = KeepAlive();
-    Iterator walk;
-    Begin(walk, kNoIndex);
-    ClientEntry entry;
-    while (Next(walk, entry)) {
-        if (entry.client == nullptr) {
-            continue;
-        }
+    ClientWalk walk(*this);
+    walk.ForEach([&data](ClientEntry const& entry) {
         if (entry.tag == kDataReleaseClientTag) {
             static_cast<IDataReleaseClient*>(entry.client)->OnDataReleased(data, entry.context);
         } else if (entry.tag == kRowClientTag) {
             static_cast<IRowClient*>(entry.client)->OnDataReleased(data, entry.context);
         }
-    }
-    entry.context.reset();
-    {
-        DepthBracket const bracket(*this);
-        ForEachLiveContext([](Context& context) {
-            if (!context.IsFinalizing()) {
-                context.Finalize();
-            }
-        });
-    }
-    End(walk);
+    });
+    DepthBracket const bracket(*this);
+    ForEachLiveContext([](Context& context) {
+        if (!context.IsFinalizing()) {
+            context.Finalize();
+        }
+    });
 }
 
 void ContextNotifyList::SetOwner(StrongRef<IData> const& data)
@@ -341,40 +320,30 @@ void ContextNotifyList::SetOwner(StrongRef<IData> const& data)
 void ContextNotifyList::ForwardToClients(void* source, std::uint32_t value)
 {
     Keep const keep = KeepAlive();
-    Iterator walk;
-    Begin(walk, kNoIndex);
-    ClientEntry entry;
-    while (Next(walk, entry)) {
-        if (entry.client != nullptr && entry.tag == kRowClientTag) {
+    ClientWalk walk(*this);
+    walk.ForEach([source, value](ClientEntry const& entry) {
+        if (entry.tag == kRowClientTag) {
             static_cast<IRowClient*>(entry.client)->OnForwarded(source, value, entry.context);
         }
-    }
-    entry.context.reset();
-    End(walk);
+    });
 }
 
 void ContextNotifyList::ClearRow(void* source, std::uint32_t row, StrongRef<IContext> const& context)
 {
     Keep const keep = KeepAlive();
     StrongRef<IContext> const only = context;
-    Iterator walk;
-    Begin(walk, kNoIndex);
-    ClientEntry entry;
-    while (Next(walk, entry)) {
-        if (entry.client != nullptr && entry.tag == kRowClientTag && (!only || only.get() == entry.context.get())) {
+    ClientWalk walk(*this);
+    walk.ForEach([&only, source, row](ClientEntry const& entry) {
+        if (entry.tag == kRowClientTag && (!only || only.get() == entry.context.get())) {
             static_cast<IRowClient*>(entry.client)->OnRowCleared(source, row, entry.context);
         }
+    });
+    DepthBracket const bracket(*this);
+    if (!only) {
+        ForEachLiveContext([row](Context& c) { c.ClearRow(row); });
+    } else if (Context* const c = AsContext(only.get())) {
+        c->ClearRow(row);
     }
-    entry.context.reset();
-    {
-        DepthBracket const bracket(*this);
-        if (!only) {
-            ForEachLiveContext([row](Context& c) { c.ClearRow(row); });
-        } else if (Context* const c = AsContext(only.get())) {
-            c->ClearRow(row);
-        }
-    }
-    End(walk);
 }
 
 void ContextNotifyList::RefreshRow(IContextBinding* binding, std::uint32_t row)
@@ -391,40 +360,32 @@ void ContextNotifyList::MoveRow(void* source, std::uint32_t from, std::uint32_t 
         DepthBracket const bracket(*this);
         ForEachLiveContext([from, to](Context& c) { c.MoveRow(from, to); });
     }
-    Iterator walk;
-    Begin(walk, kNoIndex);
-    ClientEntry entry;
-    while (Next(walk, entry)) {
-        if (entry.client != nullptr && entry.tag == kRowClientTag) {
+    ClientWalk walk(*this);
+    walk.ForEach([source, from, to](ClientEntry const& entry) {
+        if (entry.tag == kRowClientTag) {
             static_cast<IRowClient*>(entry.client)->OnRowMoved(source, from, to, entry.context);
         }
-    }
-    entry.context.reset();
-    End(walk);
+    });
 }
 
 void ContextNotifyList::ResizeRows(void* source, std::uint32_t count, StrongRef<IContext> const& context)
 {
     Keep const keep = KeepAlive();
     StrongRef<IContext> const only = context;
-    Iterator walk;
+    ClientWalk walk(*this);  // its end purges, after the contexts and the clients
     {
-        // Lowered after the walk's last step and before its end, which purges.
         DepthBracket const bracket(*this);
         if (!only) {
             ForEachLiveContext([count](Context& c) { c.ResizeRows(count); });
         } else if (Context* const c = AsContext(only.get())) {
             c->ResizeRows(count);
         }
-        Begin(walk, kNoIndex);
-        ClientEntry entry;
-        while (Next(walk, entry)) {
-            if (entry.client != nullptr && entry.tag == kRowClientTag && (!only || only.get() == entry.context.get())) {
-                static_cast<IRowClient*>(entry.client)->OnRowsResized(source, count, entry.context);
-            }
-        }
     }
-    End(walk);
+    walk.ForEach([&only, source, count](ClientEntry const& entry) {
+        if (entry.tag == kRowClientTag && (!only || only.get() == entry.context.get())) {
+            static_cast<IRowClient*>(entry.client)->OnRowsResized(source, count, entry.context);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -436,19 +397,14 @@ void ForEachItemChangeClient(
     if (list == nullptr) {
         return;
     }
-    INotifyClients::Iterator walk;
-    list->Begin(walk, kNoIndex);
-    INotifyClients::ClientEntry entry;
-    while (list->Next(walk, entry)) {
-        if (entry.client == nullptr || entry.tag != kItemChangeClientTag) {
-            continue;
+    ClientWalk walk(*list);
+    walk.ForEach([&callback](INotifyClients::ClientEntry const& entry) {
+        if (entry.tag == kItemChangeClientTag) {
+            ItemAccessor item;
+            item.AttachTo(ContextID(entry.context, kNoIndex));
+            callback(static_cast<IBaseClassificationItemNotification*>(entry.client), item);
         }
-        ItemAccessor item;
-        item.AttachTo(ContextID(entry.context, kNoIndex));
-        callback(static_cast<IBaseClassificationItemNotification*>(entry.client), item);
-    }
-    entry.context.reset();
-    list->End(walk);
+    });
 }
 
 }  // namespace Internal

@@ -20,6 +20,37 @@ namespace Internal {
 
 class Context;
 
+// One walk over the client registrations of a list (for the data object
+// itself unless a row is given): ForEach hands every registration that has a
+// client to the action, in list order. The walk, with the list and its owner
+// held and removals deferred, lasts until the walker goes, so that a fan-out
+// can still act on the contexts before the purge that ends it.
+class ClientWalk {
+public:
+    explicit ClientWalk(INotifyClients& list, std::uint32_t index = kNoIndex) : m_list(list)
+    {
+        m_list.Begin(m_iterator, index);
+    }
+    ~ClientWalk() { m_list.End(m_iterator); }
+    ClientWalk(ClientWalk const&) = delete;
+    ClientWalk& operator=(ClientWalk const&) = delete;
+
+    template <class Action>
+    void ForEach(Action const& action)
+    {
+        INotifyClients::ClientEntry entry;  // its context reference goes when the steps are done
+        while (m_list.Next(m_iterator, entry)) {
+            if (entry.client != nullptr) {
+                action(entry);
+            }
+        }
+    }
+
+private:
+    INotifyClients& m_list;
+    INotifyClients::Iterator m_iterator;
+};
+
 class ContextNotifyList final : public INotifyClients, public std::enable_shared_from_this<ContextNotifyList> {
 public:
     explicit ContextNotifyList(StrongRef<IData> const& owner);
@@ -47,9 +78,9 @@ public:
     void AddContext(StrongRef<Context> const& context);
 
     std::uint32_t GetDepth() const { return m_depth; }
-    std::uint64_t GetClientCount() const { return m_clients.Size(); }
+    std::size_t GetClientCount() const { return m_clients.Size(); }
     // The context of an entry, or empty when it expired or was nulled.
-    StrongRef<Context> GetClientContext(std::uint64_t position) const;
+    StrongRef<Context> GetClientContext(std::size_t position) const;
 
 private:
     // Both references a walk holds; either may be empty.

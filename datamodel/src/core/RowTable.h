@@ -17,6 +17,21 @@ namespace kesta {
 namespace datamodel {
 namespace Internal {
 
+// The elements of one row, for range-for; valid until the next operation
+// that may move rows.
+template <class E>
+struct RowSpan {
+    E* first;
+    E* last;
+    E* begin() const { return first; }
+    E* end() const { return last; }
+    std::size_t size() const { return static_cast<std::size_t>(last - first); }
+    E& operator[](std::size_t i) const { return first[i]; }
+    bool empty() const { return first == last; }
+};
+
+// Indices, sizes and counts go in and out as std::size_t; the table keeps
+// them as unsigned 32-bit words, the layout its users were built for.
 template <class T, class Match = DefaultMatch<T>>
 class RowTable {
 public:
@@ -33,78 +48,86 @@ public:
         m_elements.clear();
     }
 
-    std::uint32_t RowCount() const { return static_cast<std::uint32_t>(m_ranges.size() / 2); }
-    bool HasRow(std::uint32_t row) const { return row < RowCount(); }
-    std::uint32_t RowBegin(std::uint32_t row) const { return HasRow(row) ? m_ranges[2 * row] : 0; }
-    std::uint32_t RowEnd(std::uint32_t row) const { return HasRow(row) ? m_ranges[2 * row + 1] : 0; }
-    std::uint32_t RowSize(std::uint32_t row) const { return RowEnd(row) - RowBegin(row); }
-    void RowRange(std::uint32_t row, std::uint32_t& begin, std::uint32_t& end) const
+    std::size_t RowCount() const { return m_ranges.size() / 2; }
+    bool HasRow(std::size_t row) const { return row < RowCount(); }
+    std::size_t RowBegin(std::size_t row) const { return HasRow(row) ? m_ranges[2 * row] : 0; }
+    std::size_t RowEnd(std::size_t row) const { return HasRow(row) ? m_ranges[2 * row + 1] : 0; }
+    std::size_t RowSize(std::size_t row) const { return RowEnd(row) - RowBegin(row); }
+    void RowRange(std::size_t row, std::size_t& begin, std::size_t& end) const
     {
         begin = RowBegin(row);
         end = RowEnd(row);
     }
-    T* RowData(std::uint32_t row)
-    {
-        return m_elements.empty() ? nullptr : m_elements.data() + RowBegin(row);
-    }
-    T* RowData(std::uint32_t row, std::uint32_t& size)
+    T* RowData(std::size_t row) { return m_elements.empty() ? nullptr : m_elements.data() + RowBegin(row); }
+    T* RowData(std::size_t row, std::size_t& size)
     {
         size = RowSize(row);
         return size == 0 ? nullptr : m_elements.data() + RowBegin(row);
     }
-    std::uint32_t UsedCount() const { return m_used; }
-    std::uint32_t SlackCount(std::uint32_t row) const { return SlackWord(row) & kSlackMask; }
-    std::uint32_t ReservedSlack(std::uint32_t row) const
+    RowSpan<T> Row(std::size_t row)
+    {
+        T* const first = RowData(row);
+        return RowSpan<T>{first, first == nullptr ? nullptr : first + RowSize(row)};
+    }
+    RowSpan<T const> Row(std::size_t row) const
+    {
+        T const* const first = m_elements.empty() ? nullptr : m_elements.data() + RowBegin(row);
+        return RowSpan<T const>{first, first == nullptr ? nullptr : first + RowSize(row)};
+    }
+    std::size_t UsedCount() const { return m_used; }
+    std::size_t SlackCount(std::size_t row) const { return SlackWord(row) & kSlackMask; }
+    std::size_t ReservedSlack(std::size_t row) const
     {
         std::uint32_t const word = SlackWord(row);
         return (word & kReservedBit) != 0 ? word & kSlackMask : 0;
     }
-    std::uint32_t ElementCount() const { return static_cast<std::uint32_t>(m_elements.size()); }
+    std::size_t ElementCount() const { return m_elements.size(); }
     bool IsCompact() const { return Live() == ElementCount(); }
     bool IsFull() const { return m_used == ElementCount(); }
 
     // Element of the buffer by buffer index (as answered by FindInRow and
     // AppendSlot; valid until the next operation that may move rows).
-    T& operator[](std::uint32_t index) { return m_elements[index]; }
-    T const& operator[](std::uint32_t index) const { return m_elements[index]; }
+    T& operator[](std::size_t index) { return m_elements[index]; }
+    T const& operator[](std::size_t index) const { return m_elements[index]; }
 
-    void SetRowCount(std::uint32_t n)
+    void SetRowCount(std::size_t n)
     {
-        std::uint32_t const rows = RowCount();
+        std::size_t const rows = RowCount();
         if (n < rows) {
-            for (std::uint32_t row = n; row < rows; ++row) {
-                m_used -= RowSize(row);
-                m_slackTotal -= ReservedSlack(row);
+            for (std::size_t row = n; row < rows; ++row) {
+                m_used -= Word(RowSize(row));
+                m_slackTotal -= Word(ReservedSlack(row));
             }
-            m_ranges.resize(2 * static_cast<std::size_t>(n));
+            m_ranges.resize(2 * n);
             if (!m_slack.empty()) {
                 m_slack.resize(n);
             }
             AutoCompact();
             return;
         }
-        m_ranges.resize(2 * static_cast<std::size_t>(n), 0);
+        m_ranges.resize(2 * n, 0);
         if (!m_slack.empty()) {
             m_slack.resize(n, 0);
         }
     }
 
     // Returns the row's begin index.
-    std::uint32_t SetRowSize(std::uint32_t row, std::uint32_t size, bool keepContents,
-                             std::uint32_t* oldSizeOut = nullptr)
+    std::size_t SetRowSize(std::size_t row, std::size_t newSize, bool keepContents,
+                           std::size_t* oldSizeOut = nullptr)
     {
         if (!HasRow(row)) {
             if (oldSizeOut != nullptr) {
                 *oldSizeOut = 0;
             }
-            if (size == 0) {
+            if (newSize == 0) {
                 return 0;  // an absent row is already empty
             }
             SetRowCount(row + 1);
         }
+        std::uint32_t const size = Word(newSize);
         std::uint32_t const begin = m_ranges[2 * row];
         std::uint32_t const end = m_ranges[2 * row + 1];
-        std::uint32_t const slack = SlackCount(row);
+        std::uint32_t const slack = SlackWord(row) & kSlackMask;
         std::uint32_t const old = end - begin;
         if (oldSizeOut != nullptr) {
             *oldSizeOut = old;
@@ -112,17 +135,15 @@ public:
         m_used = m_used + size - old;
         if (size > old + slack) {
             // Relocate to the end of the buffer, exactly size slots.
-            std::uint32_t const p = ElementCount();
+            std::uint32_t const p = Word(ElementCount());
             m_elements.resize(static_cast<std::size_t>(p) + size);
             if (old > 0 && keepContents) {
-                for (std::uint32_t i = 0; i < old; ++i) {
-                    m_elements[p + i] = m_elements[begin + i];
-                }
+                std::copy_n(m_elements.begin() + begin, old, m_elements.begin() + p);
             }
             m_ranges[2 * row] = p;
             m_ranges[2 * row + 1] = p + size;
             if (!m_slack.empty()) {
-                m_slackTotal -= ReservedSlack(row);
+                m_slackTotal -= Word(ReservedSlack(row));
                 m_slack[row] = 0;
             }
             return p;
@@ -143,15 +164,15 @@ public:
     }
 
     // SetRowSize, then AutoCompact: the row's begin read after any rebuild.
-    std::uint32_t ResizeRow(std::uint32_t row, std::uint32_t size)
+    std::size_t ResizeRow(std::size_t row, std::size_t size)
     {
         SetRowSize(row, size, true);
         AutoCompact();
         return RowBegin(row);
     }
-    T* ResizeRowData(std::uint32_t row, std::uint32_t size)
+    T* ResizeRowData(std::size_t row, std::size_t size)
     {
-        std::uint32_t const begin = ResizeRow(row, size);
+        std::size_t const begin = ResizeRow(row, size);
         return size == 0 ? nullptr : m_elements.data() + begin;
     }
 
@@ -159,11 +180,11 @@ public:
     // rebuild although the thresholds were reached.
     bool AutoCompact()
     {
-        std::uint32_t const live = Live();
+        std::size_t const live = Live();
         if (live < 10) {
             return false;
         }
-        std::uint32_t const dead = ElementCount() - live;
+        std::size_t const dead = ElementCount() - live;
         if (dead < 2 || dead <= live) {
             return false;
         }
@@ -186,44 +207,45 @@ public:
     }
 
     // Index of the new last slot of the row.
-    std::uint32_t AppendSlot(std::uint32_t row)
+    std::size_t AppendSlot(std::size_t row)
     {
-        std::uint32_t const old = RowSize(row);
-        std::uint32_t const begin = SetRowSize(row, old + 1, true);
+        std::size_t const old = RowSize(row);
+        std::size_t const begin = SetRowSize(row, old + 1, true);
         if (AutoCompact()) {
             return RowBegin(row) + old;
         }
         return begin + old;
     }
-    void Append(std::uint32_t row, T const& element)
+    void Append(std::size_t row, T const& element)
     {
         T const copy = element;  // the element may live in this buffer
-        std::uint32_t const slot = AppendSlot(row);
+        std::size_t const slot = AppendSlot(row);
         m_elements[slot] = copy;
     }
 
-    // Buffer index of the first match in the row, from its begin; -1 if none.
-    std::int64_t FindInRow(std::uint32_t row, T const& element) const
+    // Buffer index of the first match in the row, from its begin; kNotFound
+    // if none.
+    std::size_t FindInRow(std::size_t row, T const& element) const
     {
         Match match;
-        std::uint32_t const end = RowEnd(row);
-        for (std::uint32_t i = RowBegin(row); i < end; ++i) {
+        std::size_t const end = RowEnd(row);
+        for (std::size_t i = RowBegin(row); i < end; ++i) {
             if (match(m_elements[i], element)) {
                 return i;
             }
         }
-        return -1;
+        return kNotFound;
     }
 
-    void EraseFromRow(std::uint32_t row, T const& element)
+    void EraseFromRow(std::size_t row, T const& element)
     {
-        std::int64_t const found = FindInRow(row, element);
-        if (found < 0) {
+        std::size_t const found = FindInRow(row, element);
+        if (found == kNotFound) {
             return;
         }
-        std::uint32_t const last = RowEnd(row) - 1;
-        if (static_cast<std::uint32_t>(found) != last) {
-            m_elements[static_cast<std::uint32_t>(found)] = m_elements[last];
+        std::size_t const last = RowEnd(row) - 1;
+        if (found != last) {
+            m_elements[found] = m_elements[last];
         }
         SetRowSize(row, RowSize(row) - 1, true);
         AutoCompact();
@@ -231,17 +253,17 @@ public:
 
     // Row from's elements become row to's (whose own are lost); from ends
     // empty. Moving a row onto itself changes nothing.
-    void MoveRow(std::uint32_t from, std::uint32_t to)
+    void MoveRow(std::size_t from, std::size_t to)
     {
         if (from == to) {
             return;
         }
-        std::uint32_t const n = RowSize(from);
+        std::size_t const n = RowSize(from);
         SetRowSize(to, n, true);
         AutoCompact();
-        std::uint32_t const dst = RowBegin(to);
-        std::uint32_t const src = RowBegin(from);
-        for (std::uint32_t i = 0; i < n; ++i) {
+        std::size_t const dst = RowBegin(to);
+        std::size_t const src = RowBegin(from);
+        for (std::size_t i = 0; i < n; ++i) {
             m_elements[dst + i] = m_elements[src + i];
         }
         SetRowSize(from, 0, true);
@@ -250,27 +272,25 @@ public:
 
     // Every row gets k slots; the variant with a source fills each row with
     // a copy of the same k elements.
-    void SetUniformRows(std::uint32_t k)
+    void SetUniformRows(std::size_t k)
     {
-        std::uint32_t const rows = RowCount();
-        m_elements.resize(static_cast<std::size_t>(rows) * k);
-        m_used = rows * k;
+        std::size_t const rows = RowCount();
+        m_elements.resize(rows * k);
+        m_used = Word(rows * k);
         m_slackTotal = 0;
         if (!m_slack.empty()) {
             m_slack.assign(rows, 0);
         }
-        for (std::uint32_t row = 0; row < rows; ++row) {
-            m_ranges[2 * row] = row * k;
-            m_ranges[2 * row + 1] = row * k + k;
+        for (std::size_t row = 0; row < rows; ++row) {
+            m_ranges[2 * row] = Word(row * k);
+            m_ranges[2 * row + 1] = Word(row * k + k);
         }
     }
-    void SetUniformRows(std::uint32_t k, T const* source)
+    void SetUniformRows(std::size_t k, T const* source)
     {
         SetUniformRows(k);
-        for (std::uint32_t row = 0; row < RowCount(); ++row) {
-            for (std::uint32_t i = 0; i < k; ++i) {
-                m_elements[row * k + i] = source[i];
-            }
+        for (std::size_t row = 0; row < RowCount(); ++row) {
+            std::copy_n(source, k, m_elements.begin() + row * k);
         }
     }
 
@@ -287,19 +307,18 @@ public:
     }
 
 private:
-    std::uint32_t Live() const { return m_used + m_slackTotal; }
-    std::uint32_t SlackWord(std::uint32_t row) const { return row < m_slack.size() ? m_slack[row] : 0; }
+    static std::uint32_t Word(std::size_t value) { return static_cast<std::uint32_t>(value); }
+    std::size_t Live() const { return static_cast<std::size_t>(m_used) + m_slackTotal; }
+    std::uint32_t SlackWord(std::size_t row) const { return row < m_slack.size() ? m_slack[row] : 0; }
 
     void Rebuild(bool dropReserved)
     {
         std::vector<T> rebuilt(dropReserved ? m_used : Live());
         std::uint32_t w = 0;
-        for (std::uint32_t row = 0; row < RowCount(); ++row) {
+        for (std::size_t row = 0; row < RowCount(); ++row) {
             std::uint32_t const begin = m_ranges[2 * row];
             std::uint32_t const size = m_ranges[2 * row + 1] - begin;
-            for (std::uint32_t i = 0; i < size; ++i) {
-                rebuilt[w + i] = m_elements[begin + i];
-            }
+            std::copy_n(m_elements.begin() + begin, size, rebuilt.begin() + w);
             m_ranges[2 * row] = w;
             m_ranges[2 * row + 1] = w + size;
             w += size;

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace kesta {
@@ -20,10 +22,49 @@ struct DefaultMatch {
     bool operator()(T const& a, T const& b) const { return a == b; }
 };
 
+// The index a search answers when nothing matches (all bits set: -1).
+constexpr std::size_t kNotFound = ~std::size_t(0);
+
+// Walks a container by index through its operator[], so that the inline
+// slots and the overflow read as one sequence.
+template <class Container, class Element>
+class IndexIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::remove_const_t<Element>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Element*;
+    using reference = Element&;
+
+    IndexIterator(Container* container, std::size_t index) : m_container(container), m_index(index) {}
+    reference operator*() const { return (*m_container)[m_index]; }
+    pointer operator->() const { return &(*m_container)[m_index]; }
+    IndexIterator& operator++()
+    {
+        ++m_index;
+        return *this;
+    }
+    IndexIterator operator++(int)
+    {
+        IndexIterator const before = *this;
+        ++m_index;
+        return before;
+    }
+    bool operator==(IndexIterator const& other) const { return m_index == other.m_index; }
+    bool operator!=(IndexIterator const& other) const { return m_index != other.m_index; }
+    std::size_t Index() const { return m_index; }
+
+private:
+    Container* m_container;
+    std::size_t m_index;
+};
+
 template <class T, std::size_t N, class Match = DefaultMatch<T>>
 class SmallVector {
 public:
     static constexpr std::size_t kInlineCapacity = N;
+    using iterator = IndexIterator<SmallVector, T>;
+    using const_iterator = IndexIterator<SmallVector const, T const>;
 
     SmallVector() : m_count(0), m_inline() {}
     SmallVector(SmallVector const&) = default;
@@ -34,12 +75,17 @@ public:
         m_overflow.clear();
     }
 
-    std::uint64_t Size() const { return m_count; }
+    std::size_t Size() const { return m_count; }
     bool Empty() const { return m_count == 0; }
 
     T& operator[](std::size_t i) { return i < N ? m_inline[i] : m_overflow[i - N]; }
     T const& operator[](std::size_t i) const { return i < N ? m_inline[i] : m_overflow[i - N]; }
     T* At(std::size_t i) { return &(*this)[i]; }
+
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, m_count); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_count); }
 
     void PushBack(T const& element)
     {
@@ -51,10 +97,10 @@ public:
         ++m_count;
     }
 
-    void Resize(std::uint64_t n)
+    void Resize(std::size_t n)
     {
         if (n >= N) {
-            m_overflow.resize(static_cast<std::size_t>(n - N));
+            m_overflow.resize(n - N);
             m_count = n;
             return;
         }
@@ -73,28 +119,41 @@ public:
         m_count = n;
     }
 
-    // From the back: the most recently added match wins. -1 when absent.
-    std::int32_t FindValue(T const& element) const
+    // From the back: the most recently added match wins. kNotFound when
+    // absent.
+    std::size_t FindValue(T const& element) const
     {
         Match match;
-        for (std::uint64_t i = m_count; i-- > 0;) {
-            if (match((*this)[static_cast<std::size_t>(i)], element)) {
-                return static_cast<std::int32_t>(i);
+        for (std::size_t i = m_count; i-- > 0;) {
+            if (match((*this)[i], element)) {
+                return i;
             }
         }
-        return -1;
+        return kNotFound;
+    }
+
+    // From the front: the first match wins. kNotFound when absent.
+    std::size_t FindFirstValue(T const& element) const
+    {
+        Match match;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (match((*this)[i], element)) {
+                return i;
+            }
+        }
+        return kNotFound;
     }
 
     // The last element fills the hole: order is not kept.
     void EraseValue(T const& element)
     {
-        std::int32_t const found = FindValue(element);
-        if (found < 0) {
+        std::size_t const found = FindValue(element);
+        if (found == kNotFound) {
             return;
         }
-        std::uint64_t const last = m_count - 1;
-        if (static_cast<std::uint64_t>(found) != last) {
-            (*this)[static_cast<std::size_t>(found)] = (*this)[static_cast<std::size_t>(last)];
+        std::size_t const last = m_count - 1;
+        if (found != last) {
+            (*this)[found] = (*this)[last];
         }
         Resize(last);
     }
@@ -102,7 +161,7 @@ public:
     void Clear() { Resize(0); }
 
 private:
-    std::uint64_t m_count;
+    std::size_t m_count;
     T m_inline[N];
     std::vector<T> m_overflow;
 };
@@ -119,8 +178,12 @@ public:
     IndexedSmallVector& operator=(IndexedSmallVector const&) = delete;
     ~IndexedSmallVector() { Clear(); }
 
-    std::uint64_t Size() const { return m_items.Size(); }
+    using const_iterator = typename SmallVector<T*, N>::const_iterator;
+
+    std::size_t Size() const { return m_items.Size(); }
     T* operator[](std::size_t i) const { return m_items[i]; }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
 
     void PushBack(T* element)
     {
@@ -130,18 +193,17 @@ public:
 
     void Remove(T* element)
     {
-        std::int32_t const p = static_cast<std::int32_t>(GetPosition(element));
+        std::uint32_t const p = GetPosition(element);
         // A position that does not lead back to the element belongs to some
-        // other list: nothing of ours to remove.
-        if (p < 0 || static_cast<std::uint64_t>(p) >= m_items.Size() ||
-            m_items[static_cast<std::size_t>(p)] != element) {
+        // other list (or none): nothing of ours to remove.
+        if (p >= m_items.Size() || m_items[p] != element) {
             return;
         }
-        std::uint64_t const last = m_items.Size() - 1;
-        if (static_cast<std::uint64_t>(p) < last) {
-            T* moved = m_items[static_cast<std::size_t>(last)];
-            m_items[static_cast<std::size_t>(p)] = moved;
-            SetPosition(moved, static_cast<std::uint32_t>(p));
+        std::size_t const last = m_items.Size() - 1;
+        if (p < last) {
+            T* moved = m_items[last];
+            m_items[p] = moved;
+            SetPosition(moved, p);
         }
         m_items.Resize(last);
         SetPosition(element, kNoPosition);
@@ -149,8 +211,8 @@ public:
 
     void Clear()
     {
-        for (std::uint64_t i = 0; i < m_items.Size(); ++i) {
-            if (T* element = m_items[static_cast<std::size_t>(i)]) {
+        for (T* element : m_items) {
+            if (element != nullptr) {
                 SetPosition(element, kNoPosition);
             }
         }
