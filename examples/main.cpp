@@ -3,12 +3,16 @@
 // database and reads an asset's model through accessors; then edits the asset
 // through undoable commands run by a command manager, undoes and redoes them,
 // takes a library reference to one value and resolves it back from its text,
-// and commits the database to a directory.
+// runs an execution command of its own and undoes it, and commits the
+// database to a directory.
 #include "changes/ValueCommands.h"
 #include "core/DataDescriptor.h"
 #include "core/faces/IItemLibrary.h"
+#include "core/faces/ILowLevelItemLibrary.h"
 #include "ModuleTypes.h"
 
+#include <kesta/datamodel/BaseExecutionCommand.h>
+#include <kesta/datamodel/CommandParams.h>
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/DataModelObjectFactory.h>
@@ -16,8 +20,10 @@
 #include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemLibrary.h>
 #include <kesta/datamodel/LibRef.h>
+#include <kesta/datamodel/LowLevelItemLibraryAccessor.h>
 #include <kesta/datamodel/SimpleItemID.h>
 #include <kesta/datamodel/TypeAccessor.h>
+#include <kesta/datamodel/ValueCommandFactories.h>
 
 #include <fyn4/fyn4.h>
 #include <fyn4/standin/database.h>
@@ -143,6 +149,70 @@ bool ShowLibraryReference(dm::ItemLibraryAccessor const& library, std::string co
     return same;
 }
 
+// The text of one value of the asset, read through its model.
+std::string ValueText(dm::ItemLibraryAccessor const& library, std::string const& assetId, char const* path)
+{
+    dm::DataAccessor value;
+    value.AttachTo(library.GetModel(dm::CSimpleItemID(assetId.c_str(), dm::LibType::gData, path)));
+    return value.IsValid() ? value.GetValue().GetStringRepresentation(-1) : std::string("-");
+}
+
+// An execution command of the host's own: sets an Int32 value of an asset
+// through the value-editing factories. What it sets is in its parameters
+// ("asset", "path", "value"); it leaves whether the edit ran as its result.
+class SetIntValueCommand : public dm::modify::CBaseExecutionCommand {
+public:
+    SetIntValueCommand(dm::ItemLibraryAccessor const& library, std::string const& assetId, char const* path, int value)
+        : CBaseExecutionCommand(library, "Set Int32 value")
+    {
+        AddParam("asset", new dm::modify::StringParam(assetId.c_str()));
+        AddParam("path", new dm::modify::StringParam(path));
+        AddParam("value", new dm::modify::IntParam(value));
+    }
+
+protected:
+    bool Execute(zan::fwk::ICommandManager* manager) override
+    {
+        auto const* asset = dynamic_cast<dm::modify::StringParam*>(GetParam("asset"));
+        auto const* path = dynamic_cast<dm::modify::StringParam*>(GetParam("path"));
+        auto const* value = dynamic_cast<dm::modify::IntParam*>(GetParam("value"));
+        dm::LowLevelItemLibraryAccessor lowLevel;
+        lowLevel.AttachTo(GetLibrary());
+        auto* const face = lowLevel.GetTypedInterface<Internal::ILowLevelItemLibrary>();
+        if (asset == nullptr || path == nullptr || value == nullptr || face == nullptr) {
+            return false;
+        }
+        dm::IntrusiveRef<zan::fwk::ICommand> const edit = dm::AdoptRef(Internal::CreateCopyValueCommand(
+            asset->m_value.c_str(), path->m_value.c_str(), face->GetDataModelMgr(),
+            dm::CSimpleValue().SetInt32Value(value->m_value)));
+        bool const ok = manager->ExecuteCommand(edit.get(), true);
+        SetReturnValue(new dm::modify::BoolParam(ok));
+        return ok;
+    }
+};
+
+// Runs one SetIntValueCommand through the manager and undoes it. False when
+// either step fails.
+bool ShowExecutionCommand(dm::ItemLibraryAccessor const& library, zan::fwk::CBaseUndoManager& manager,
+                          std::string const& assetId, char const* path, int value)
+{
+    std::string const before = ValueText(library, assetId, path);
+    dm::IntrusiveRef<SetIntValueCommand> const command =
+        dm::MakeIntrusive<SetIntValueCommand>(library, assetId, path, value);
+    command->SetCommandManager(&manager);
+    bool const done = manager.ExecuteCommand(command.get(), true);
+    std::string children;
+    for (zan::fwk::ICommand* child : command->GetCommands()) {
+        children += std::string(children.empty() ? "" : ", ") + child->GetName();
+    }
+    std::printf("execution command \"%s\" (%s = %d): %s, %s -> %s; its commands: %s\n", command->GetName(), path,
+                value, done ? "done" : "FAILED", before.c_str(), ValueText(library, assetId, path).c_str(),
+                children.c_str());
+    bool const undone = manager.Undo();
+    std::printf("  undone: %s, %s = %s\n", undone ? "yes" : "FAILED", path, ValueText(library, assetId, path).c_str());
+    return done && undone && ValueText(library, assetId, path) == before;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -217,6 +287,7 @@ int main(int argc, char** argv)
 
     PrintModel("model of the asset after the edits:", library, widget);
     bool const referenced = ShowLibraryReference(library, id, "count");
+    bool const executed = ShowExecutionCommand(library, manager, id, "count", 7);
     library.GetTypedInterface<Internal::IItemLibrary>()->Terminate();
 
     fyn4::FYNRESULT const committed = db.Commit();
@@ -227,5 +298,5 @@ int main(int argc, char** argv)
                         static_cast<std::uintmax_t>(entry.file_size()));
         }
     }
-    return committed == fyn4::FYN_OK && referenced ? 0 : 1;
+    return committed == fyn4::FYN_OK && referenced && executed ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 // The library operations of the item-library accessors.
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemLibraryAccessor.h>
+#include <kesta/datamodel/ItemLibraryModifierAccessor.h>
 #include <kesta/datamodel/MasterItemLibraryAccessor.h>
 #include <kesta/datamodel/SlaveItemLibraryAccessor.h>
 
 #include "core/faces/IItemLibrary.h"
+#include "library/faces/IItemLibraryModifyInternal.h"
 #include "library/faces/IMasterItemLibrary.h"
 #include "library/faces/ISlaveItemLibrary.h"
 
@@ -69,6 +71,16 @@ bool SlaveItemLibraryAccessor::ApplyTransactionBlock(ITransactionBlock* block) c
 void SlaveItemLibraryAccessor::ResetSlave() const
 {
     CallInterface(&Internal::ISlaveItemLibrary::ResetSlave);
+}
+
+bool ItemLibraryModifierAccessor::BeginChanges(bool strict, zan::fwk::ICommandManager* manager) const
+{
+    return CallInterface(&Internal::IItemLibraryModifyInternal::BeginChanges, strict, manager);
+}
+
+void ItemLibraryModifierAccessor::EndChanges(zan::fwk::ICommandManager* manager) const
+{
+    CallInterface(&Internal::IItemLibraryModifyInternal::EndChanges, manager);
 }
 
 namespace {
