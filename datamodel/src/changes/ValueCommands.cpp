@@ -1,5 +1,7 @@
 #include "changes/ValueCommands.h"
 
+#include "core/ElementValue.h"
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -23,18 +25,23 @@ fyn4::FYNHandle<fyn4::IValueAsset> FindAsset(fyn4::IDataModelMgr* mgr, std::stri
     return mgr->GetValueAsset(fyn4::DbObjectId(assetId.c_str()));
 }
 
-FYNPtr<fyn4::IValue> Target(fyn4::IDataModelMgr* mgr, std::string const& assetId, std::string const& path)
-{
-    return GetValueAtPath(mgr, assetId.c_str(), path.c_str());
-}
+// What a command does when the value at its path is missing or of another
+// kind: answer false, or raise the pointer layer's null-pointer error, which
+// passes through the command manager to its caller.
+enum class IfMissing { kAnswerFalse, kRaise };
 
-// The target seen as interface I: empty when it is missing or of another
-// kind. Callers that use the result untested get the pointer layer's
-// null-pointer exception in that case.
+// The value at the path seen as interface I. With kAnswerFalse a missing
+// target comes back empty for the caller to answer false; with kRaise it
+// raises fyn4::ExBase::NullPtr here.
 template <class I>
-FYNPtr<I> TargetAs(fyn4::IDataModelMgr* mgr, std::string const& assetId, std::string const& path)
+FYNPtr<I> TargetAs(fyn4::IDataModelMgr* mgr, std::string const& assetId, std::string const& path,
+                   IfMissing ifMissing)
 {
-    return FYNPtr<I>(Target(mgr, assetId, path));
+    FYNPtr<I> const target(GetValueAtPath(mgr, assetId.c_str(), path.c_str()));
+    if (ifMissing == IfMissing::kRaise) {
+        static_cast<void>(target.GetPointeeNotNull());
+    }
+    return target;
 }
 
 // An independent copy; an empty value raises the null-pointer exception.
@@ -43,22 +50,40 @@ FYNPtr<fyn4::IValue> CloneOf(FYNPtr<fyn4::IValue> const& value)
     return value->Clone();
 }
 
-// New metadata lives only once placed in the asset's own data source.
-void PlaceMetaData(fyn4::IDataModelMgr* mgr, fyn4::FYNHandle<fyn4::IValueAsset> const& asset,
-                   fyn4::FYNHandle<fyn4::IMetaData> const& metadata)
+// Adds the user data entry under key with value's type, then assigns value;
+// false when the target refuses the entry.
+bool AddUserDataValue(FYNPtr<fyn4::IClassVal> const& target, std::string const& key,
+                      FYNPtr<fyn4::IValue> const& value)
 {
+    FYNPtr<fyn4::IValue> const added = target->AddUserData(key, value->GetType());
+    if (added.IsNull()) {
+        return false;
+    }
+    added->Assign(value.GetPointee());
+    return true;
+}
+
+// Adds the metadata under key with value's type, places it in the asset's
+// own data source (new metadata lives only once placed), then assigns value.
+void AddMetaDataValue(fyn4::IDataModelMgr* mgr, fyn4::FYNHandle<fyn4::IValueAsset> const& asset,
+                      std::string const& key, FYNPtr<fyn4::IValue> const& value)
+{
+    fyn4::FYNHandle<fyn4::IMetaData> const metadata = (*asset)->AddMetaData(key, value->GetType());
     FYNPtr<fyn4::IDataSource> const source = asset.GetDataSource();
     mgr->PlaceNewObject(fyn4::HandleCast<fyn4::IDbObject>(metadata), source.GetPointee());
+    (*metadata)->GetValue()->Assign(value.GetPointee());
+}
+
+// Inserts a new element at index and assigns value to it.
+void InsertCopy(FYNPtr<fyn4::IDynArrayVal> const& array, std::uint32_t index, FYNPtr<fyn4::IValue> const& value)
+{
+    array->Insert(index)->Assign(value.GetPointee());
 }
 
 // Puts value back at position (a negative position appends).
 void InsertAt(FYNPtr<fyn4::IDynArrayVal> const& array, std::int32_t position, FYNPtr<fyn4::IValue> const& value)
 {
-    if (position < 0) {
-        position = array->GetCount();
-    }
-    FYNPtr<fyn4::IValue> const element = array->Insert(static_cast<std::uint32_t>(position));
-    element->Assign(value.GetPointee());
+    InsertCopy(array, static_cast<std::uint32_t>(position < 0 ? array->GetCount() : position), value);
 }
 
 }  // namespace
@@ -77,16 +102,7 @@ FYNPtr<fyn4::IValue> GetValueAtPath(fyn4::IDataModelMgr* mgr, char const* assetI
     if (path == nullptr) {
         return root;
     }
-    FYNPtr<fyn4::IPathElement> const element = root->GetElement(path);
-    FYNPtr<fyn4::IMapEntry> const entry(element);
-    if (entry.IsValid()) {
-        return entry->GetValue();
-    }
-    FYNPtr<fyn4::IAttrVal> const attr(element);
-    if (attr.IsValid()) {
-        return attr->GetValue();
-    }
-    return FYNPtr<fyn4::IValue>(element);
+    return ElementValue(root->GetElement(path));
 }
 
 // --- CAddUserDataCommand
@@ -106,21 +122,15 @@ CAddUserDataCommand::~CAddUserDataCommand() = default;
 
 bool CAddUserDataCommand::DoAction()
 {
-    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path);
-    if (target.IsNull()) {
-        return false;
-    }
-    FYNPtr<fyn4::IValue> const added = target->AddUserData(m_key, m_value->GetType());
-    if (added.IsNull()) {
-        return false;
-    }
-    added->Assign(m_value.GetPointee());
-    return true;
+    FYNPtr<fyn4::IClassVal> const target =
+        TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path, IfMissing::kAnswerFalse);
+    return target.IsValid() && AddUserDataValue(target, m_key, m_value);
 }
 
 bool CAddUserDataCommand::UndoAction()
 {
-    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IClassVal> const target =
+        TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path, IfMissing::kAnswerFalse);
     if (target.IsNull()) {
         return false;
     }
@@ -145,7 +155,7 @@ CAddValueToMapCommand::~CAddValueToMapCommand() = default;
 
 bool CAddValueToMapCommand::DoAction()
 {
-    FYNPtr<fyn4::IMapVal> const map = TargetAs<fyn4::IMapVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IMapVal> const map = TargetAs<fyn4::IMapVal>(m_mgr, m_assetId, m_path, IfMissing::kAnswerFalse);
     if (map.IsNull()) {
         return false;
     }
@@ -162,7 +172,7 @@ bool CAddValueToMapCommand::DoAction()
 
 bool CAddValueToMapCommand::UndoAction()
 {
-    FYNPtr<fyn4::IMapVal> const map = TargetAs<fyn4::IMapVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IMapVal> const map = TargetAs<fyn4::IMapVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise);
     if (m_oldValue.IsNull()) {
         map->RemoveEntry(m_key.GetPointee());
     } else {
@@ -181,7 +191,7 @@ CCopyValueCommand::CCopyValueCommand(char const* assetId, char const* path, fyn4
       m_newValue(newValue),
       m_mgr(mgr)
 {
-    FYNPtr<fyn4::IValue> const target = Target(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IValue> const target = TargetAs<fyn4::IValue>(m_mgr, m_assetId, m_path, IfMissing::kAnswerFalse);
     if (target.IsValid()) {
         m_oldValue = CloneOf(target);
     }
@@ -191,7 +201,7 @@ CCopyValueCommand::~CCopyValueCommand() = default;
 
 bool CCopyValueCommand::DoAction()
 {
-    FYNPtr<fyn4::IValue> const target = Target(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IValue> const target = TargetAs<fyn4::IValue>(m_mgr, m_assetId, m_path, IfMissing::kAnswerFalse);
     if (target.IsNull()) {
         return false;
     }
@@ -204,7 +214,7 @@ bool CCopyValueCommand::DoAction()
 
 bool CCopyValueCommand::UndoAction()
 {
-    FYNPtr<fyn4::IValue> const target = Target(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IValue> const target = TargetAs<fyn4::IValue>(m_mgr, m_assetId, m_path, IfMissing::kAnswerFalse);
     if (target.IsNull()) {
         return false;
     }
@@ -230,18 +240,19 @@ CInsertValueInArrayCommand::~CInsertValueInArrayCommand() = default;
 
 bool CInsertValueInArrayCommand::DoAction()
 {
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IDynArrayVal> const array =
+        TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path, IfMissing::kAnswerFalse);
     if (array.IsNull()) {
         return false;
     }
-    FYNPtr<fyn4::IValue> const element = array->Insert(static_cast<std::uint32_t>(m_index));
-    element->Assign(m_value.GetPointee());
+    InsertCopy(array, static_cast<std::uint32_t>(m_index), m_value);
     return true;
 }
 
 bool CInsertValueInArrayCommand::UndoAction()
 {
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IDynArrayVal> const array =
+        TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise);
     array->Remove(static_cast<std::uint32_t>(m_index));
     return true;
 }
@@ -255,7 +266,7 @@ CRemoveCloneValueFromArrayCommand::CRemoveCloneValueFromArrayCommand(char const*
 {
     std::string const id = CopyText(assetId);
     std::string const valuePath = CopyText(path);
-    if (TargetAs<fyn4::IDynArrayVal>(mgr, id, valuePath).IsNull()) {
+    if (TargetAs<fyn4::IDynArrayVal>(mgr, id, valuePath, IfMissing::kAnswerFalse).IsNull()) {
         return;
     }
     m_assetId = id;
@@ -271,7 +282,8 @@ bool CRemoveCloneValueFromArrayCommand::DoAction()
     if (m_mgr == nullptr) {
         return false;
     }
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IDynArrayVal> const array =
+        TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path, IfMissing::kAnswerFalse);
     if (array.IsNull()) {
         return false;
     }
@@ -295,7 +307,8 @@ bool CRemoveCloneValueFromArrayCommand::UndoAction()
     if (m_mgr == nullptr || m_value.IsNull()) {
         return false;
     }
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IDynArrayVal> const array =
+        TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path, IfMissing::kAnswerFalse);
     if (array.IsNull()) {
         return false;
     }
@@ -352,9 +365,7 @@ bool CRemoveItemMetadataCommand::UndoAction()
         return false;
     }
     if (m_oldValue.IsValid()) {
-        fyn4::FYNHandle<fyn4::IMetaData> const metadata = (*asset)->AddMetaData(m_key, m_oldValue->GetType());
-        PlaceMetaData(m_mgr, asset, metadata);
-        (*metadata)->GetValue()->Assign(m_oldValue.GetPointee());
+        AddMetaDataValue(m_mgr, asset, m_key, m_oldValue);
     }
     return true;
 }
@@ -368,7 +379,8 @@ CRemoveUIDFromArrayCommand::CRemoveUIDFromArrayCommand(char const* assetId, char
     std::string const id = CopyText(assetId);
     std::string const valuePath = CopyText(path);
     std::string const element = CopyText(elementId);
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(mgr, id, valuePath);
+    FYNPtr<fyn4::IDynArrayVal> const array =
+        TargetAs<fyn4::IDynArrayVal>(mgr, id, valuePath, IfMissing::kAnswerFalse);
     if (array.IsNull()) {
         return;
     }
@@ -403,7 +415,8 @@ bool CRemoveUIDFromArrayCommand::DoAction()
     if (m_mgr == nullptr) {
         return false;
     }
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IDynArrayVal> const array =
+        TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise);
     std::int32_t const position = GetArrayIndexOfUID(array, m_elementId.c_str());
     // Decided afresh on every run: a redo that finds nothing leaves the undo
     // nothing to put back, and one that finds the element puts back what it
@@ -422,9 +435,9 @@ bool CRemoveUIDFromArrayCommand::UndoAction()
     if (m_mgr == nullptr || m_removedElement.IsNull()) {
         return false;
     }
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path);
     if (m_removed) {
-        InsertAt(array, m_position, m_removedElement);
+        InsertAt(TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise), m_position,
+                 m_removedElement);
     }
     return true;
 }
@@ -438,7 +451,7 @@ CRemoveUserDataCommand::CRemoveUserDataCommand(char const* assetId, char const* 
     std::string const id = CopyText(assetId);
     std::string const valuePath = CopyText(path);
     std::string const userKey = CopyText(key);
-    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(mgr, id, valuePath);
+    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(mgr, id, valuePath, IfMissing::kAnswerFalse);
     if (target.IsNull()) {
         return;
     }
@@ -460,7 +473,7 @@ bool CRemoveUserDataCommand::DoAction()
     if (m_mgr == nullptr) {
         return false;
     }
-    TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path)->RemoveUserData(m_key);
+    TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise)->RemoveUserData(m_key);
     return true;
 }
 
@@ -469,13 +482,8 @@ bool CRemoveUserDataCommand::UndoAction()
     if (m_mgr == nullptr) {
         return false;
     }
-    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path);
-    FYNPtr<fyn4::IValue> const added = target->AddUserData(m_key, m_oldValue->GetType());
-    if (added.IsNull()) {
-        return false;
-    }
-    added->Assign(m_oldValue.GetPointee());
-    return true;
+    return AddUserDataValue(TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise), m_key,
+                            m_oldValue);
 }
 
 // --- CRemoveValueFromArrayCommand
@@ -486,7 +494,8 @@ CRemoveValueFromArrayCommand::CRemoveValueFromArrayCommand(char const* assetId, 
 {
     std::string const id = CopyText(assetId);
     std::string const valuePath = CopyText(path);
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(mgr, id, valuePath);
+    FYNPtr<fyn4::IDynArrayVal> const array =
+        TargetAs<fyn4::IDynArrayVal>(mgr, id, valuePath, IfMissing::kAnswerFalse);
     if (array.IsNull()) {
         return;
     }
@@ -512,7 +521,8 @@ bool CRemoveValueFromArrayCommand::DoAction()
     if (m_mgr == nullptr) {
         return false;
     }
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IDynArrayVal> const array =
+        TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise);
     std::uint32_t const index = static_cast<std::uint32_t>(m_index);
     // Remember what stands at the index now: an earlier removal at the same
     // index (e.g. in one macro) has moved another element there.
@@ -531,9 +541,8 @@ bool CRemoveValueFromArrayCommand::UndoAction()
     if (m_mgr == nullptr || m_oldElement.IsNull()) {
         return false;
     }
-    FYNPtr<fyn4::IDynArrayVal> const array = TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path);
-    FYNPtr<fyn4::IValue> const element = array->Insert(static_cast<std::uint32_t>(m_index));
-    element->Assign(m_oldElement.GetPointee());
+    InsertCopy(TargetAs<fyn4::IDynArrayVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise),
+               static_cast<std::uint32_t>(m_index), m_oldElement);
     return true;
 }
 
@@ -545,7 +554,7 @@ CRemoveValueFromMapCommand::CRemoveValueFromMapCommand(char const* assetId, char
 {
     std::string const id = CopyText(assetId);
     std::string const valuePath = CopyText(path);
-    FYNPtr<fyn4::IMapVal> const map = TargetAs<fyn4::IMapVal>(mgr, id, valuePath);
+    FYNPtr<fyn4::IMapVal> const map = TargetAs<fyn4::IMapVal>(mgr, id, valuePath, IfMissing::kAnswerFalse);
     if (map.IsNull()) {
         return;
     }
@@ -567,7 +576,7 @@ bool CRemoveValueFromMapCommand::DoAction()
     if (m_mgr == nullptr) {
         return false;
     }
-    TargetAs<fyn4::IMapVal>(m_mgr, m_assetId, m_path)->RemoveEntry(m_key.GetPointee());
+    TargetAs<fyn4::IMapVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise)->RemoveEntry(m_key.GetPointee());
     return true;
 }
 
@@ -576,7 +585,7 @@ bool CRemoveValueFromMapCommand::UndoAction()
     if (m_mgr == nullptr || m_oldValue.IsNull()) {
         return false;
     }
-    FYNPtr<fyn4::IMapVal> const map = TargetAs<fyn4::IMapVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IMapVal> const map = TargetAs<fyn4::IMapVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise);
     map->AddEntry(m_key.GetPointee())->Assign(m_oldValue.GetPointee());
     return true;
 }
@@ -649,12 +658,12 @@ bool CSetItemMetadataCommand::DoAction()
     if (!asset.IsValid()) {
         return false;
     }
-    fyn4::FYNHandle<fyn4::IMetaData> metadata = (*asset)->GetMetaData(m_key);
-    if (!metadata.IsValid()) {
-        metadata = (*asset)->AddMetaData(m_key, m_newValue->GetType());
-        PlaceMetaData(m_mgr, asset, metadata);
+    fyn4::FYNHandle<fyn4::IMetaData> const metadata = (*asset)->GetMetaData(m_key);
+    if (metadata.IsValid()) {
+        (*metadata)->GetValue()->Assign(m_newValue.GetPointee());
+    } else {
+        AddMetaDataValue(m_mgr, asset, m_key, m_newValue);
     }
-    (*metadata)->GetValue()->Assign(m_newValue.GetPointee());
     return true;
 }
 
@@ -687,7 +696,7 @@ CSetUserDataCommand::CSetUserDataCommand(char const* assetId, char const* path, 
 {
     std::string const id = CopyText(assetId);
     std::string const valuePath = CopyText(path);
-    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(mgr, id, valuePath);
+    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(mgr, id, valuePath, IfMissing::kAnswerFalse);
     if (target.IsNull()) {
         return;
     }
@@ -709,7 +718,7 @@ bool CSetUserDataCommand::DoAction()
     if (m_mgr == nullptr) {
         return false;
     }
-    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise);
     target->GetUserData(m_key)->Assign(m_newValue.GetPointee());
     return true;
 }
@@ -719,7 +728,7 @@ bool CSetUserDataCommand::UndoAction()
     if (m_mgr == nullptr) {
         return false;
     }
-    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path);
+    FYNPtr<fyn4::IClassVal> const target = TargetAs<fyn4::IClassVal>(m_mgr, m_assetId, m_path, IfMissing::kRaise);
     target->GetUserData(m_key)->Assign(m_oldValue.GetPointee());
     return true;
 }

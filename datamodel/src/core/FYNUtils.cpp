@@ -3,6 +3,8 @@
 #include <kesta/datamodel/GetService.h>
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
+#include "core/ElementValue.h"
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -94,14 +96,7 @@ fyn4::IValue* ResolveValue(fyn4::IDataModelMgr* mgr, char const* id, char const*
             itemType = nullptr;
             return nullptr;
         }
-        // An entry or an attribute stands for its value.
-        if (fyn4::FYNPtr<fyn4::IMapEntry> const entry(element); entry.IsValid()) {
-            value = entry->GetValue();
-        } else if (fyn4::FYNPtr<fyn4::IAttrVal> const attribute(element); attribute.IsValid()) {
-            value = attribute->GetValue();
-        } else {
-            value = fyn4::FYNPtr<fyn4::IValue>(element);
-        }
+        value = ElementValue(element);
     }
     itemType = nullptr;
     if (value.IsValid()) {
