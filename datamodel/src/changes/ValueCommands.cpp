@@ -17,6 +17,7 @@ std::string CopyText(char const* text)
     return text != nullptr ? std::string(text) : std::string();
 }
 
+// Invalid without a manager, as for an id that names no asset.
 fyn4::FYNHandle<fyn4::IValueAsset> FindAsset(fyn4::IDataModelMgr* mgr, std::string const& assetId)
 {
     if (mgr == nullptr) {
@@ -48,6 +49,14 @@ FYNPtr<I> TargetAs(fyn4::IDataModelMgr* mgr, std::string const& assetId, std::st
 FYNPtr<fyn4::IValue> CloneOf(FYNPtr<fyn4::IValue> const& value)
 {
     return value->Clone();
+}
+
+// A copy of the value of the asset's metadata under key; empty when there is
+// none.
+FYNPtr<fyn4::IValue> MetaDataValueCopy(fyn4::FYNHandle<fyn4::IValueAsset> const& asset, std::string const& key)
+{
+    fyn4::FYNHandle<fyn4::IMetaData> const metadata = (*asset)->GetMetaData(key);
+    return metadata.IsValid() ? CloneOf((*metadata)->GetValue()) : FYNPtr<fyn4::IValue>();
 }
 
 // Adds the user data entry under key with value's type, then assigns value;
@@ -332,19 +341,13 @@ CRemoveItemMetadataCommand::CRemoveItemMetadataCommand(char const* assetId, fyn4
     m_assetId = id;
     m_key = CopyText(key);
     m_mgr = mgr;
-    fyn4::FYNHandle<fyn4::IMetaData> const metadata = (*asset)->GetMetaData(m_key);
-    if (metadata.IsValid()) {
-        m_oldValue = CloneOf((*metadata)->GetValue());
-    }
+    m_oldValue = MetaDataValueCopy(asset, m_key);
 }
 
 CRemoveItemMetadataCommand::~CRemoveItemMetadataCommand() = default;
 
 bool CRemoveItemMetadataCommand::DoAction()
 {
-    if (m_mgr == nullptr) {
-        return false;
-    }
     fyn4::FYNHandle<fyn4::IValueAsset> const asset = FindAsset(m_mgr, m_assetId);
     if (!asset.IsValid()) {
         return false;
@@ -357,9 +360,6 @@ bool CRemoveItemMetadataCommand::DoAction()
 
 bool CRemoveItemMetadataCommand::UndoAction()
 {
-    if (m_mgr == nullptr) {
-        return false;
-    }
     fyn4::FYNHandle<fyn4::IValueAsset> const asset = FindAsset(m_mgr, m_assetId);
     if (!asset.IsValid()) {
         return false;
@@ -641,19 +641,13 @@ CSetItemMetadataCommand::CSetItemMetadataCommand(char const* assetId, fyn4::IDat
     m_key = CopyText(key);
     m_mgr = mgr;
     m_newValue = newValue;
-    fyn4::FYNHandle<fyn4::IMetaData> const metadata = (*asset)->GetMetaData(m_key);
-    if (metadata.IsValid()) {
-        m_oldValue = CloneOf((*metadata)->GetValue());
-    }
+    m_oldValue = MetaDataValueCopy(asset, m_key);
 }
 
 CSetItemMetadataCommand::~CSetItemMetadataCommand() = default;
 
 bool CSetItemMetadataCommand::DoAction()
 {
-    if (m_mgr == nullptr) {
-        return false;
-    }
     fyn4::FYNHandle<fyn4::IValueAsset> const asset = FindAsset(m_mgr, m_assetId);
     if (!asset.IsValid()) {
         return false;
@@ -669,9 +663,6 @@ bool CSetItemMetadataCommand::DoAction()
 
 bool CSetItemMetadataCommand::UndoAction()
 {
-    if (m_mgr == nullptr) {
-        return false;
-    }
     fyn4::FYNHandle<fyn4::IValueAsset> const asset = FindAsset(m_mgr, m_assetId);
     if (!asset.IsValid()) {
         return false;
