@@ -17,7 +17,6 @@
 
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
-#include <zan/fwk/refcountedautoptr.h>
 #include <zan/fwk/undomanager.h>
 
 #include <benchmark/benchmark.h>
@@ -70,9 +69,8 @@ public:
         static char const* const attributes[] = {"a", "b", "c"};
         for (std::uint64_t i = m_master.GetCurrentVersion(); i < count; ++i) {
             replication::Step step{m_assets[i % m_assets.size()], attributes[i % 3], static_cast<std::int32_t>(i)};
-            zan::fwk::RefCountedAutoPtr<replication::SetIntTransaction> const command(
-                new replication::SetIntTransaction(m_master, step));
-            Require(m_host.ExecuteCommand(command.Get(), true), "set failed");
+            auto const command = MakeIntrusive<replication::SetIntTransaction>(m_master, step);
+            Require(m_host.ExecuteCommand(command.get(), true), "set failed");
         }
         // The master's own history is not what is measured.
         m_host.Reset();

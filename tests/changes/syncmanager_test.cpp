@@ -17,7 +17,6 @@ namespace {
 
 using namespace replication;
 using Bytes = std::vector<unsigned char>;
-using zan::fwk::RefCountedAutoPtr;
 using zan::fwk::standin::FunctionCommand;
 
 Bytes Write(ITransactionSupport* transaction)
@@ -59,8 +58,8 @@ TEST_F(SyncManagerTest, MetacommandStreamForm)
 
     // Cut after the type name, or inside the kind: it replays as nothing,
     // not as an undo.
-    RefCountedAutoPtr<SetIntTransaction> const set(new SetIntTransaction(master, S('a', 0, 1)));
-    ASSERT_TRUE(Sync().ApplyTransaction(9, set.Get()));
+    auto const set = MakeIntrusive<SetIntTransaction>(master, S('a', 0, 1));
+    ASSERT_TRUE(Sync().ApplyTransaction(9, set.get()));
     for (std::size_t cut : {std::size_t(31), std::size_t(33)}) {
         TransactionPtr const shortened = Read(Bytes(expected.begin(), expected.begin() + cut));
         auto* const meta = dynamic_cast<CCommandMgrMetacommand*>(shortened.get());
@@ -76,18 +75,17 @@ TEST_F(SyncManagerTest, MetacommandStreamForm)
 TEST_F(SyncManagerTest, RecordingRules)
 {
     // Wrappers do not own what they wrap: the macros live to the end.
-    std::deque<RefCountedAutoPtr<zan::fwk::CBaseCommand>> macros;
+    std::deque<IntrusiveRef<zan::fwk::CBaseCommand>> macros;
     auto macro = [&](char const* name) {
-        macros.emplace_back(new zan::fwk::CBaseCommand(name));
-        return macros.back().Get();
+        macros.push_back(MakeIntrusive<zan::fwk::CBaseCommand>(name));
+        return macros.back().get();
     };
     auto wrapAndRun = [&](zan::fwk::CBaseCommand* command) {
-        RefCountedAutoPtr<CComplexTransactionSupportWrapper> const wrapper(
-            new CComplexTransactionSupportWrapper(command));
-        EXPECT_TRUE(host.ExecuteCommand(wrapper.Get(), true));
+        auto const wrapper = MakeIntrusive<CComplexTransactionSupportWrapper>(command);
+        EXPECT_TRUE(host.ExecuteCommand(wrapper.get(), true));
     };
     auto set = [&](char attribute, int value) {
-        return RefCountedAutoPtr<SetIntTransaction>(new SetIntTransaction(master, S(attribute, 0, value)));
+        return MakeIntrusive<SetIntTransaction>(master, S(attribute, 0, value));
     };
     struct Case {
         char const* name;
@@ -97,11 +95,10 @@ TEST_F(SyncManagerTest, RecordingRules)
     std::vector<Case> const cases = {
         {"set", [&] { Set('a', 0, 1); }, {"a0=1"}},
         {"command that is not transaction-aware",
-         [&] { host.ExecuteCommand(RefCountedAutoPtr<FunctionCommand>(new FunctionCommand()).Get(), true); },
+         [&] { host.ExecuteCommand(MakeIntrusive<FunctionCommand>().get(), true); },
          {}},
-        {"failed set (not filed)", [&] { host.ExecuteCommand(RefCountedAutoPtr<SetIntTransaction>(
-                                                                 new SetIntTransaction(master, Step{"x", "a", 1}))
-                                                                 .Get(),
+        {"failed set (not filed)", [&] { host.ExecuteCommand(MakeIntrusive<SetIntTransaction>(master, Step{"x", "a", 1})
+                                                                 .get(),
                                                              true); },
          {}},
         {"plain complex",
@@ -178,12 +175,12 @@ TEST_F(SyncManagerTest, RecordingRules)
          [&] {
              zan::fwk::CBaseCommand* const outer = macro("macro");
              auto* const inner = new zan::fwk::CBaseCommand("inner");
-             inner->AddCommand(set('b', 2).Get());
+             inner->AddCommand(set('b', 2).get());
              inner->AddCommand(new FunctionCommand(), false);
-             inner->AddCommand(set('c', 3).Get());
-             outer->AddCommand(set('a', 1).Get());
+             inner->AddCommand(set('c', 3).get());
+             outer->AddCommand(set('a', 1).get());
              outer->AddCommand(inner, false);
-             outer->AddCommand(set('a', 4).Get());
+             outer->AddCommand(set('a', 4).get());
              wrapAndRun(outer);
          },
          {"wrap:macro(a0=1 b0=2 c0=3 a0=4)"}},
@@ -191,7 +188,7 @@ TEST_F(SyncManagerTest, RecordingRules)
          [&] {
              zan::fwk::CBaseCommand* const outer = macro("one");
              auto* const inner = new zan::fwk::CBaseCommand("inner");
-             inner->AddCommand(set('b', 2).Get());
+             inner->AddCommand(set('b', 2).get());
              outer->AddCommand(inner, false);
              wrapAndRun(outer);
          },
@@ -199,7 +196,7 @@ TEST_F(SyncManagerTest, RecordingRules)
         {"wrapper inside a plain complex",
          [&] {
              zan::fwk::CBaseCommand* const outer = macro("m");
-             outer->AddCommand(set('a', 1).Get());
+             outer->AddCommand(set('a', 1).get());
              host.BeginComplex("c", nullptr);
              wrapAndRun(outer);
              host.CloseComplex();
@@ -224,13 +221,13 @@ TEST_F(SyncManagerTest, InstallingOnAnotherManagerLeavesTheFirst)
     InstallTransactionSupportOnCommandManager(&second);
     EXPECT_EQ(&second, Sync().GetCommandManager());
     Set('a', 0, 1);  // on the first manager
-    second.ExecuteCommand(RefCountedAutoPtr<SetIntTransaction>(new SetIntTransaction(master, S('b', 0, 2))).Get(),
+    second.ExecuteCommand(MakeIntrusive<SetIntTransaction>(master, S('b', 0, 2)).get(),
                           true);
     EXPECT_EQ((std::vector<std::string>{"b0=2"}), Log());
 
     UninstallTransactionSupportFromCommandManager();
     EXPECT_EQ(nullptr, Sync().GetCommandManager());
-    second.ExecuteCommand(RefCountedAutoPtr<SetIntTransaction>(new SetIntTransaction(master, S('b', 0, 3))).Get(),
+    second.ExecuteCommand(MakeIntrusive<SetIntTransaction>(master, S('b', 0, 3)).get(),
                           true);
     EXPECT_EQ(1u, Sync().GetLatestVersion());
 }
@@ -291,11 +288,11 @@ TEST_F(SyncManagerTest, ApplyingTransactionsToARecord)
     CCommandMgrMetacommand undo(CCommandMgrMetacommand::kUndo), redo(CCommandMgrMetacommand::kRedo),
         begin(CCommandMgrMetacommand::kBeginComplex), end(CCommandMgrMetacommand::kEndComplex),
         other(CCommandMgrMetacommand::kEndComplex + 7);
-    RefCountedAutoPtr<SetIntTransaction> const set(new SetIntTransaction(master, S('a', 0, 5)));
-    RefCountedAutoPtr<IBaseNotificationInfo> const payload(new CBeginChangeNotification());
+    auto const set = MakeIntrusive<SetIntTransaction>(master, S('a', 0, 5));
+    IntrusiveRef<IBaseNotificationInfo> const payload = MakeIntrusive<CBeginChangeNotification>();
 
     EXPECT_EQ(nullptr, sync.FindSlaveRecord(id));
-    EXPECT_TRUE(sync.ApplyTransaction(id, set.Get()));
+    EXPECT_TRUE(sync.ApplyTransaction(id, set.get()));
     ASSERT_NE(nullptr, sync.FindSlaveRecord(id));
     EXPECT_EQ(1u, record().m_undoManager.GetUndoCount());
     EXPECT_EQ(2u, set->AddRef() - 1);  // the undo manager holds its own reference
@@ -304,13 +301,13 @@ TEST_F(SyncManagerTest, ApplyingTransactionsToARecord)
     EXPECT_TRUE(sync.ApplyTransaction(id, &begin));
     EXPECT_EQ(1, record().m_undoManager.GetComplexDepth());
     EXPECT_STREQ("Internal", record().m_undoManager.GetCurrentComplex()->GetName());
-    EXPECT_TRUE(sync.ApplyTransaction(id, set.Get()));
+    EXPECT_TRUE(sync.ApplyTransaction(id, set.get()));
     EXPECT_TRUE(sync.ApplyTransaction(id, &end));
     EXPECT_EQ(0, record().m_undoManager.GetComplexDepth());
     EXPECT_EQ(2u, record().m_undoManager.GetUndoCount());
 
     EXPECT_TRUE(sync.ApplyTransaction(id, &other));
-    EXPECT_TRUE(sync.ApplyTransaction(id, dynamic_cast<ITransactionSupport*>(payload.Get())));
+    EXPECT_TRUE(sync.ApplyTransaction(id, dynamic_cast<ITransactionSupport*>(payload.get())));
     EXPECT_TRUE(sync.ApplyTransaction(id, &undo));
     EXPECT_TRUE(sync.ApplyTransaction(id, &redo));
     EXPECT_TRUE(sync.ApplyTransaction(id, &undo));
@@ -322,7 +319,7 @@ TEST_F(SyncManagerTest, ApplyingTransactionsToARecord)
     EXPECT_FALSE(sync.ApplyTransaction(id, &undo));
     EXPECT_TRUE(record().m_failed);
     EXPECT_FALSE(sync.ApplyTransaction(id, &begin));
-    EXPECT_FALSE(sync.ApplyTransaction(id, set.Get()));
+    EXPECT_FALSE(sync.ApplyTransaction(id, set.get()));
     EXPECT_EQ(0, record().m_undoManager.GetComplexDepth());
 
     sync.ResetSlaveInfo(id);
@@ -333,16 +330,16 @@ TEST_F(SyncManagerTest, ApplyingTransactionsToARecord)
 
     // An undo that runs and fails.
     sync.ResetSlaveInfo(id);
-    RefCountedAutoPtr<FailingUndo> const failing(new FailingUndo());
-    EXPECT_TRUE(sync.ApplyTransaction(id, failing.Get()));
+    auto const failing = MakeIntrusive<FailingUndo>();
+    EXPECT_TRUE(sync.ApplyTransaction(id, failing.get()));
     EXPECT_FALSE(sync.ApplyTransaction(id, &undo));
     EXPECT_TRUE(record().m_failed);
 
     // A command that throws passes the exception on and leaves the manager
     // consistent.
     sync.ResetSlaveInfo(id);
-    RefCountedAutoPtr<ThrowingDo> const throwing(new ThrowingDo());
-    EXPECT_THROW(sync.ApplyTransaction(id, throwing.Get()), std::runtime_error);
+    auto const throwing = MakeIntrusive<ThrowingDo>();
+    EXPECT_THROW(sync.ApplyTransaction(id, throwing.get()), std::runtime_error);
     EXPECT_EQ(0u, record().m_undoManager.GetUndoCount());
     EXPECT_EQ(1u, throwing->AddRef() - 1);
     throwing->Release();
@@ -359,8 +356,8 @@ TEST_F(SyncManagerTest, ClearingTheManagerLetsSlavesGo)
     MasterItemLibraryAccessor other = InitializeMasterLibrary(db.mgr(), db.source());
     SoftRef<IData> const weak(Library(other)->GetSelf());
     Sync().AddSlave(5, other);
-    RefCountedAutoPtr<SetIntTransaction> const set(new SetIntTransaction(master, S('a', 0, 5)));
-    EXPECT_TRUE(Sync().ApplyTransaction(5, set.Get()));
+    auto const set = MakeIntrusive<SetIntTransaction>(master, S('a', 0, 5));
+    EXPECT_TRUE(Sync().ApplyTransaction(5, set.get()));
     other = MasterItemLibraryAccessor();
     EXPECT_FALSE(weak.IsExpired());  // the record holds it
 
@@ -375,12 +372,12 @@ TEST_F(SyncManagerTest, ClearingTheManagerLetsSlavesGo)
 TEST_F(SyncManagerTest, WrapperStreamForm)
 {
     // Read back, a wrapper owns a new complex of the logged commands.
-    RefCountedAutoPtr<zan::fwk::CBaseCommand> const macro(new zan::fwk::CBaseCommand("macro"));
+    auto const macro = MakeIntrusive<zan::fwk::CBaseCommand>("macro");
     macro->AddCommand(new SetIntTransaction(master, S('a', 0, 1)), false);
     macro->AddCommand(new SetIntTransaction(master, S('b', 0, 2)), false);
-    CComplexTransactionSupportWrapper* const wrapper = new CComplexTransactionSupportWrapper(macro.Get());
-    Bytes const written = Write(wrapper);
-    wrapper->Release();
+    auto wrapper = MakeIntrusive<CComplexTransactionSupportWrapper>(macro.get());
+    Bytes const written = Write(wrapper.get());
+    wrapper.reset();
     EXPECT_EQ(1u, macro->AddRef() - 1);  // not owned: untouched
     macro->Release();
 
@@ -403,10 +400,10 @@ TEST_F(SyncManagerTest, WrapperStreamForm)
         WriteStreamString(out, CComplexTransactionSupportWrapper::g_pszTransactionID);
         WriteStreamString(out, "macro");
         WriteStreamUInt64(out, 3);
-        RefCountedAutoPtr<IBaseNotificationInfo> const payload(new CBeginChangeNotification());
+        IntrusiveRef<IBaseNotificationInfo> const payload = MakeIntrusive<CBeginChangeNotification>();
         for (ITransactionSupport* const item :
              {dynamic_cast<ITransactionSupport*>(macro->GetCommands()[0]),
-              dynamic_cast<ITransactionSupport*>(payload.Get()),
+              dynamic_cast<ITransactionSupport*>(payload.get()),
               dynamic_cast<ITransactionSupport*>(macro->GetCommands()[1])}) {
             Bytes const bytes = Write(item);
             listed.insert(listed.end(), bytes.begin(), bytes.end());

@@ -213,8 +213,8 @@ TEST_F(MasterSlaveTest, ThrowingReplayIsReleasedAndFails)
     SlaveItemLibraryAccessor& slave = AddSlave();
     ASSERT_TRUE(Set('a', 0, 1));
     {
-        zan::fwk::RefCountedAutoPtr<ThrowingOnReplay> const command(new ThrowingOnReplay(false));
-        ASSERT_TRUE(host.ExecuteCommand(command.Get(), true));
+        auto const command = MakeIntrusive<ThrowingOnReplay>(false);
+        ASSERT_TRUE(host.ExecuteCommand(command.get(), true));
     }
     ASSERT_TRUE(Set('b', 0, 2));
     host.Reset();

@@ -81,8 +81,8 @@ protected:
     // a command that is not transaction-aware.
     zan::fwk::CBaseCommand* RandomMacro()
     {
-        macros.emplace_back(new zan::fwk::CBaseCommand("macro"));
-        zan::fwk::CBaseCommand* const macro = macros.back().Get();
+        macros.push_back(MakeIntrusive<zan::fwk::CBaseCommand>("macro"));
+        zan::fwk::CBaseCommand* const macro = macros.back().get();
         for (int i = Pick(4); i > 0; --i) {
             switch (Pick(3)) {
             case 0:
@@ -125,9 +125,8 @@ protected:
         case 2: {
             trace << " wrap(";
             zan::fwk::CBaseCommand* const macro = RandomMacro();
-            zan::fwk::RefCountedAutoPtr<CComplexTransactionSupportWrapper> const wrapper(
-                new CComplexTransactionSupportWrapper(macro));
-            ASSERT_TRUE(host.ExecuteCommand(wrapper.Get(), true));
+            auto const wrapper = MakeIntrusive<CComplexTransactionSupportWrapper>(macro);
+            ASSERT_TRUE(host.ExecuteCommand(wrapper.get(), true));
             trace << ")";
             break;
         }
@@ -208,7 +207,7 @@ protected:
     }
 
     std::unique_ptr<fyn4::standin::Database> database;
-    std::deque<zan::fwk::RefCountedAutoPtr<zan::fwk::CBaseCommand>> macros;  // wrapped, not owned by wrappers
+    std::deque<IntrusiveRef<zan::fwk::CBaseCommand>> macros;  // wrapped, not owned by wrappers
     std::mt19937_64 random;
     std::ostringstream trace;
 };

@@ -21,7 +21,6 @@
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
 #include <ruv/standin/testkit.h>
-#include <zan/fwk/refcountedautoptr.h>
 #include <zan/fwk/undomanager.h>
 
 #include <gtest/gtest.h>
@@ -99,16 +98,15 @@ protected:
     // Executes a set on the host manager; true when it ran and was filed.
     bool Set(Step const& step)
     {
-        zan::fwk::RefCountedAutoPtr<SetIntTransaction> const command(new SetIntTransaction(master, step));
-        return host.ExecuteCommand(command.Get(), true);
+        auto const command = MakeIntrusive<SetIntTransaction>(master, step);
+        return host.ExecuteCommand(command.get(), true);
     }
     bool Set(char attribute, int asset, std::int32_t value) { return Set(S(attribute, asset, value)); }
 
     bool Complex(std::vector<Step> steps, bool nested)
     {
-        zan::fwk::RefCountedAutoPtr<ComplexSetTransaction> const command(
-            new ComplexSetTransaction(master, &host, std::move(steps), nested));
-        return host.ExecuteCommand(command.Get(), true);
+        auto const command = MakeIntrusive<ComplexSetTransaction>(master, &host, std::move(steps), nested);
+        return host.ExecuteCommand(command.get(), true);
     }
 
     // Undo and redo on the host, logged as the library's guards log them.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <kesta/datamodel/Internal/ItemLibraryInternalAccessor.h>
+#include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/Internal/TransactionStream.h>
 #include <kesta/datamodel/ItemLibraryAccessor.h>
 #include <kesta/datamodel/TransactionDictionary.h>
@@ -19,7 +20,6 @@
 #include <fyn4/standin/database.h>
 #include <zan/fwk/command.h>
 #include <zan/fwk/commandmanager.h>
-#include <zan/fwk/refcountedautoptr.h>
 
 #include <cstdint>
 #include <string>
@@ -28,7 +28,9 @@
 
 namespace replication {
 
+using kesta::datamodel::IntrusiveRef;
 using kesta::datamodel::ItemLibraryAccessor;
+using kesta::datamodel::MakeIntrusive;
 using kesta::datamodel::Internal::CBaseTransactionFactory;
 using kesta::datamodel::Internal::CTransactionInputStream;
 using kesta::datamodel::Internal::ITransactionSupport;
@@ -175,8 +177,8 @@ public:
             if (m_nested && i == 1) {
                 m_manager->BeginComplex("nested", nullptr);
             }
-            zan::fwk::RefCountedAutoPtr<SetIntTransaction> const command(new SetIntTransaction(m_library, m_steps[i]));
-            ok = m_manager->ExecuteCommand(command.Get(), true) && ok;
+            auto const command = MakeIntrusive<SetIntTransaction>(m_library, m_steps[i]);
+            ok = m_manager->ExecuteCommand(command.get(), true) && ok;
         }
         if (m_nested && m_steps.size() > 1) {
             m_manager->CloseComplex();
