@@ -3,6 +3,7 @@
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/ItemAccessor.h>
+#include <kesta/datamodel/LibRef.h>
 #include <kesta/datamodel/UnspecifiedAccessor.h>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,54 @@ TEST(ContextAttachTest, RowsWithoutBindingAreRecordedWithoutInterface)
     other->AttachContextID(&holder);
     EXPECT_EQ(kNoIndex, holder.m_index);
     other->DetachContextID(&holder);
+}
+
+// A library reference's context registration, reached as the library does.
+struct RegisteredRef : LibRef {
+    using LibRef::GetContextID;
+};
+
+TEST(ContextAttachTest, ARecordedContextIDLeavesItsContextWhenItGoesOrMoves)
+{
+    auto data = FakeData::Make();
+    FakeBinding binding;
+    data->binding = &binding;
+    StrongRef<IContext> const first = CreateDataPrivateContext(data);
+    StrongRef<IContext> const second = CreateDataPrivateContext(data);
+
+    // Destroyed while recorded; its copy was never recorded.
+    auto gone = std::make_unique<ContextID>();
+    first->AttachContextID(gone.get());
+    ContextID const copy(*gone);
+    gone.reset();
+    // A library reference destroyed while its registration is recorded.
+    auto reference = std::make_unique<RegisteredRef>();
+    first->AttachContextID(&reference->GetContextID());
+    reference.reset();
+    // Given another context while recorded.
+    ContextID moved;
+    first->AttachContextID(&moved);
+    moved = ContextID(second, 3);
+    // Recorded again elsewhere: one context at a time.
+    ContextID again;
+    first->AttachContextID(&again);
+    second->AttachContextID(&again);
+    // Given the same context: stays recorded.
+    ContextID kept;
+    first->AttachContextID(&kept);
+    kept = ContextID(first, 5);
+
+    // Finalizing writes through every recorded holder: none may be gone.
+    AsContext(first.get())->Finalize();
+    EXPECT_TRUE(copy.HasContext());
+    EXPECT_EQ(second.get(), moved.m_context.get());
+    EXPECT_EQ(3u, moved.m_index);
+    EXPECT_EQ(second.get(), again.m_context.get());
+    EXPECT_FALSE(kept.HasContext());
+
+    AsContext(second.get())->Finalize();
+    EXPECT_FALSE(again.HasContext());
+    EXPECT_TRUE(moved.HasContext());  // assignment does not record
 }
 
 TEST(ContextAttachTest, ContextIDsTakeTheBindingIndexAndAreUnboundByFinalize)

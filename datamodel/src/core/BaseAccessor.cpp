@@ -11,18 +11,33 @@ namespace datamodel {
 
 namespace Internal {
 
-ContextID::ContextID() : m_index(kNoIndex) {}
+ContextID::ContextID() : m_index(kNoIndex), m_attached(false) {}
 
-ContextID::ContextID(StrongRef<IContext> const& context, std::uint32_t index) : m_context(context), m_index(index) {}
+ContextID::ContextID(StrongRef<IContext> const& context, std::uint32_t index)
+    : m_context(context), m_index(index), m_attached(false)
+{
+}
 
-ContextID::ContextID(ContextID const& other) : m_context(other.m_context), m_index(other.m_index) {}
+ContextID::ContextID(ContextID const& other) : m_context(other.m_context), m_index(other.m_index), m_attached(false)
+{
+}
 
-ContextID::~ContextID() = default;
+ContextID::~ContextID()
+{
+    if (m_attached && m_context) {
+        m_context->DetachContextID(this);
+    }
+}
 
 ContextID& ContextID::operator=(ContextID const& other)
 {
-    std::uint32_t const index = other.m_index;  // the context's hook may end the source
-    m_context = other.m_context;
+    // Copied first: the old context's hook may end the source.
+    StrongRef<IContext> const context = other.m_context;
+    std::uint32_t const index = other.m_index;
+    if (m_attached && m_context && m_context.get() != context.get()) {
+        m_context->DetachContextID(this);
+    }
+    m_context = context;
     m_index = index;
     return *this;
 }

@@ -178,6 +178,7 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
     m_rowAccessors.ClearRows();
 
     for (ContextID* const holder : m_contextIDs) {
+        holder->m_attached = false;
         if (holder->m_context) {
             holder->m_context = StrongRef<IContext>();
         }
@@ -459,14 +460,20 @@ void Context::DetachAccessor(BaseAccessor* accessor)
 void Context::AttachContextID(ContextID* holder)
 {
     StrongRef<IContext> const self = GetSelf();
+    // A holder is recorded by one context at a time, and once.
+    if (holder->m_attached && holder->m_context) {
+        holder->m_context->DetachContextID(holder);
+    }
+    m_contextIDs.PushBack(holder);
+    holder->m_attached = true;
     holder->m_context = self;
     holder->m_index = m_binding != nullptr ? m_binding->GetContextIndex(self) : kNoIndex;
-    m_contextIDs.PushBack(holder);
 }
 
 void Context::DetachContextID(ContextID* holder)
 {
     m_contextIDs.EraseValue(holder);
+    holder->m_attached = false;
     holder->m_context = StrongRef<IContext>();  // last: this may finalize the context
 }
 

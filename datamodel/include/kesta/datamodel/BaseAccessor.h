@@ -19,6 +19,10 @@ class Context;
 
 // A position: a context and a row index in it (-1 for the data object
 // itself). Holding it keeps the context alive.
+//
+// A holder that a context records (IContext::AttachContextID) is detached
+// from it when it is destroyed or given another context, so the context never
+// keeps the address of a holder that is gone. Copies are not recorded.
 struct ContextID {
     ContextID();
     ContextID(StrongRef<IContext> const& context, std::uint32_t index);
@@ -34,6 +38,8 @@ struct ContextID {
 
     StrongRef<IContext> m_context;
     std::uint32_t m_index;
+    // Recorded by m_context; set and cleared by the context only.
+    bool m_attached;
 };
 
 StrongRef<IContext> GetAccessorContext(ContextID const& position);
