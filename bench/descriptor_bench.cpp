@@ -9,6 +9,7 @@
 // times both in the same run and reports the ratio descriptor / direct.
 // BM_GetModelAlive asks the library for the asset's model while a client
 // holds it, which finds the index entry and binds a new client context.
+#include "Goals.h"
 #include "core/DataDescriptor.h"
 #include "core/faces/IItemLibrary.h"
 #include "ModuleTypes.h"
@@ -161,7 +162,9 @@ void BM_DescriptorVsDirectWalk(benchmark::State& state)
     double const directNs = std::chrono::duration<double, std::nano>(directTime).count();
     state.counters["descriptor_ns"] = descriptorNs / values;
     state.counters["direct_ns"] = directNs / values;
-    state.counters["ratio"] = directNs > 0 ? descriptorNs / directNs : 0.0;
+    double const ratio = directNs > 0 ? descriptorNs / directNs : 0.0;
+    state.counters["ratio"] = ratio;
+    benchgoals::Report(state, {{"walk ratio (descriptors / direct)", ratio, 10}});
 }
 BENCHMARK(BM_DescriptorVsDirectWalk)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 // counter. The probes are identifiers of their own (equal to the keys, not
 // sharing their implementations), as a caller holding a rebuilt identifier
 // would look one up.
+#include "Goals.h"
+
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemIDUnlock.h>
@@ -124,7 +126,9 @@ void BM_ItemIDVsStringMap(benchmark::State& state)
     double const textNs = std::chrono::duration<double, std::nano>(textTime).count();
     state.counters["ItemID_ns"] = idNs / lookups;
     state.counters["string_ns"] = textNs / lookups;
-    state.counters["ratio"] = textNs > 0 ? idNs / textNs : 0.0;
+    double const ratio = textNs > 0 ? idNs / textNs : 0.0;
+    state.counters["ratio"] = ratio;
+    benchgoals::Report(state, {{"ItemID / std::string map look-up", ratio, 1.5}});
 }
 BENCHMARK(BM_ItemIDVsStringMap);
 

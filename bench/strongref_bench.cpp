@@ -3,6 +3,8 @@
 // BM_CopyRelease_* time each kind on its own. BM_StrongRefVsSharedPtr times
 // both in the same run, interleaved batch by batch so that both see the same
 // machine state, and reports the ratio StrongRef / shared_ptr as a counter.
+#include "Goals.h"
+
 #include <kesta/datamodel/StrongRef.h>
 
 #include <benchmark/benchmark.h>
@@ -84,7 +86,9 @@ void BM_StrongRefVsSharedPtr(benchmark::State& state)
     double const copies = static_cast<double>(state.iterations()) * kBatch;
     state.counters["StrongRef_ns"] = strongNs / copies;
     state.counters["shared_ptr_ns"] = sharedNs / copies;
-    state.counters["ratio"] = sharedNs > 0 ? strongNs / sharedNs : 0;
+    double const ratio = sharedNs > 0 ? strongNs / sharedNs : 0;
+    state.counters["ratio"] = ratio;
+    benchgoals::Report(state, {{"StrongRef / shared_ptr copy and release", ratio, 1.05}});
 }
 BENCHMARK(BM_StrongRefVsSharedPtr);
 

@@ -1,0 +1,198 @@
+// The item index of a master library over a stand-in database of 100,000
+// value assets: GetModel on items whose models are alive, and the heap that
+// live models, their client contexts and their index entries take.
+//
+// BM_GetModelLive/N: a library whose index holds N items (N = 1,000, 10,000
+// and 100,000), every model held alive by a client's accessor. Each call asks
+// for a random one of them (through its own identifier, equal to the indexed
+// one but not sharing its implementation) and drops the returned accessor:
+// the index look-up, a new client context over the live model, and the
+// context's finalization. ns_per_call is the time per call; the goal is the
+// one at 100,000 items.
+//
+// BM_ModelMemory: heap in use (glibc's in-use chunks plus mapped blocks)
+// before and after 100,000 GetModel calls on a fresh library, split into
+// the live model with its entry and first client context, a second client
+// context, and the entry left once the model is gone.
+#include "Goals.h"
+#include "ModuleTypes.h"
+#include "core/faces/IItemLibrary.h"
+
+#include <kesta/datamodel/ItemLibrary.h>
+#include <kesta/datamodel/MasterItemLibraryAccessor.h>
+#include <kesta/datamodel/SimpleItemID.h>
+#include <kesta/datamodel/UnspecifiedAccessor.h>
+
+#include <fyn4/standin/database.h>
+#include <fyn4/standin/tempdir.h>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kesta::datamodel;
+
+constexpr std::size_t kAssets = 100000;
+
+// The database and the object ids of its assets, made once for the process.
+struct Assets {
+    Assets() : db(tmp.Sub("db"))
+    {
+        ItemLibraryDictionary* const types = testsupport::SetUpModuleTypes().itemTypes;
+        if (types == nullptr) {
+            std::fprintf(stderr, "item index bench: item-type dictionary missing\n");
+            std::abort();
+        }
+        testsupport::RegisterAssetItemType(*types);
+        fyn4::standin::TypeHandle const int32 = db.Builtin(fyn4::UID_Int32Type());
+        ids.reserve(kAssets);
+        for (std::size_t i = 0; i < kAssets; ++i) {
+            ids.push_back(db.ValueAsset("n" + std::to_string(i), int32).GetDbObjectId().GetStr());
+        }
+    }
+
+    ItemID Item(std::size_t i) const { return CSimpleItemID(ids[i].c_str(), LibType::gData, nullptr); }
+
+    fyn4::standin::TempDir tmp;
+    fyn4::standin::Database db;
+    std::vector<std::string> ids;
+};
+
+Assets& GetAssets()
+{
+    static Assets* const assets = new Assets();
+    return *assets;
+}
+
+// A library whose index holds the first n assets, each model held alive.
+struct LiveLibrary {
+    explicit LiveLibrary(std::size_t n)
+    {
+        Assets& assets = GetAssets();
+        master = InitializeMasterLibrary(assets.db.mgr(), assets.db.source());
+        held.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            held.push_back(master.GetModel(assets.Item(i)));
+        }
+        // Probes in a random order of items, each made where the caller makes
+        // it: just before it asks.
+        std::vector<std::size_t> order(std::min<std::size_t>(n, 1 << 16));
+        std::mt19937 random(42);
+        std::uniform_int_distribution<std::size_t> pick(0, n - 1);
+        for (std::size_t& item : order) {
+            item = pick(random);
+        }
+        probes.reserve(order.size());
+        for (std::size_t const item : order) {
+            probes.push_back(assets.Item(item));
+        }
+    }
+
+    MasterItemLibraryAccessor master;
+    std::vector<UnspecifiedAccessor> held;
+    std::vector<ItemID> probes;
+};
+
+LiveLibrary& GetLive(std::size_t n)
+{
+    static std::vector<std::pair<std::size_t, LiveLibrary*>> libraries;
+    for (auto const& known : libraries) {
+        if (known.first == n) {
+            return *known.second;
+        }
+    }
+    libraries.emplace_back(n, new LiveLibrary(n));
+    return *libraries.back().second;
+}
+
+void BM_GetModelLive(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::size_t const n = static_cast<std::size_t>(state.range(0));
+    LiveLibrary& live = GetLive(n);
+    std::size_t next = 0;
+    std::size_t bound = 0;
+    Clock::duration total{};
+    constexpr std::size_t kBatch = 1000;
+    for (auto _ : state) {
+        Clock::time_point const start = Clock::now();
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            UnspecifiedAccessor const accessor = live.master.GetModel(live.probes[next]);
+            bound += accessor.IsValid() ? 1 : 0;
+            next = next + 1 == live.probes.size() ? 0 : next + 1;
+        }
+        total += Clock::now() - start;
+    }
+    double const calls = static_cast<double>(state.iterations()) * kBatch;
+    if (static_cast<double>(bound) != calls) {
+        state.SkipWithError("a live model was not found");
+        return;
+    }
+    double const ns = std::chrono::duration<double, std::nano>(total).count() / calls;
+    state.counters["ns_per_call"] = ns;
+    if (n == kAssets) {
+        benchgoals::Report(state, {{"live GetModel at 100,000 items", ns, 150, "ns"}});
+    }
+}
+BENCHMARK(BM_GetModelLive)->Arg(1000)->Arg(10000)->Arg(100000);
+
+std::size_t HeapInUse()
+{
+    struct mallinfo2 const info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double PerItem(std::size_t after, std::size_t before)
+{
+    return (static_cast<double>(after) - static_cast<double>(before)) / static_cast<double>(kAssets);
+}
+
+void BM_ModelMemory(benchmark::State& state)
+{
+    Assets& assets = GetAssets();
+    double live = 0;
+    double context = 0;
+    double entry = 0;
+    for (auto _ : state) {
+        MasterItemLibraryAccessor const master = InitializeMasterLibrary(assets.db.mgr(), assets.db.source());
+        std::vector<UnspecifiedAccessor> first(kAssets);
+        std::vector<UnspecifiedAccessor> second(kAssets);
+        std::size_t const before = HeapInUse();
+        for (std::size_t i = 0; i < kAssets; ++i) {
+            first[i] = master.GetModel(assets.Item(i));
+        }
+        std::size_t const withModels = HeapInUse();
+        for (std::size_t i = 0; i < kAssets; ++i) {
+            second[i] = master.GetModel(assets.Item(i));
+        }
+        std::size_t const withSecond = HeapInUse();
+        second.assign(kAssets, UnspecifiedAccessor());
+        first.assign(kAssets, UnspecifiedAccessor());
+        std::size_t const released = HeapInUse();
+        live = PerItem(withModels, before);
+        context = PerItem(withSecond, withModels);
+        entry = PerItem(released, before);
+        master.GetTypedInterface<Internal::IItemLibrary>()->Terminate();
+    }
+    state.counters["live_model_bytes"] = live;
+    state.counters["model_bytes"] = live - entry - context;
+    state.counters["context_bytes"] = context;
+    state.counters["entry_bytes"] = entry;
+    benchgoals::Report(state, {{"heap per live model (entry included)", live, 600, "bytes"},
+                               {"heap per released entry", entry, 200, "bytes"}});
+}
+BENCHMARK(BM_ModelMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
