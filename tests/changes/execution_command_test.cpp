@@ -290,9 +290,9 @@ TEST_F(ExecutionCommandTest, LibraryFromAnyAccessorOfItsPosition)
 {
     IntrusiveRef<WorkCommand> const command = MakeIntrusive<WorkCommand>();
     command->SetLibrary(position);
-    ItemLibraryAccessor const library = command->GetLibrary();
-    EXPECT_EQ(position, library);
-    EXPECT_FALSE(library.IsValid());  // the double answers no library face
+    ItemLibraryAccessor const held = command->GetLibrary();
+    EXPECT_EQ(position, held);
+    EXPECT_FALSE(held.IsValid());  // the double answers no library face
     command->AddParam("_lib", new IntParam(1));
     EXPECT_FALSE(command->GetLibrary().IsValidContext());
     command->AddParam("_cmdmanager", new IntParam(1));

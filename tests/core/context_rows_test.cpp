@@ -1,9 +1,9 @@
 // Attaching accessors and ContextIDs to contexts, and the row operations.
 #include "ContextTestDoubles.h"
+#include "LibRefTestSupport.h"
 
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/ItemAccessor.h>
-#include <kesta/datamodel/LibRef.h>
 #include <kesta/datamodel/UnspecifiedAccessor.h>
 
 #include <gtest/gtest.h>
@@ -115,11 +115,6 @@ TEST(ContextAttachTest, RowsWithoutBindingAreRecordedWithoutInterface)
     other->DetachContextID(&holder);
 }
 
-// A library reference's context registration, reached as the library does.
-struct RegisteredRef : LibRef {
-    using LibRef::GetContextID;
-};
-
 TEST(ContextAttachTest, ARecordedContextIDLeavesItsContextWhenItGoesOrMoves)
 {
     auto data = FakeData::Make();
@@ -134,7 +129,7 @@ TEST(ContextAttachTest, ARecordedContextIDLeavesItsContextWhenItGoesOrMoves)
     ContextID const copy(*gone);
     gone.reset();
     // A library reference destroyed while its registration is recorded.
-    auto reference = std::make_unique<RegisteredRef>();
+    auto reference = std::make_unique<testsupport::OpenLibRef>();
     first->AttachContextID(&reference->GetContextID());
     reference.reset();
     // Given another context while recorded.

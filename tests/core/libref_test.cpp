@@ -4,6 +4,7 @@
 
 #include <ruv/standin/testkit.h>
 
+#include "LibRefTestSupport.h"
 #include "core/ItemIDTestDictionary.h"
 
 #include <gtest/gtest.h>
@@ -18,33 +19,9 @@ using namespace kesta::datamodel;
 
 namespace {
 
-// Reaches what the library and the identifier code use.
-struct TestRef : LibRef {
-    TestRef() = default;
-    TestRef(LibRef const& other) : LibRef(other) {}  // NOLINT: views any reference
-    TestRef& Add(ILibItemRefBlock* block)
-    {
-        AppendBlock(block);
-        return *this;
-    }
-    TestRef& Item(ItemID const& item)
-    {
-        SetItem(item);
-        return *this;
-    }
-    using LibRef::GetContextID;
-    using LibRef::GetReadPosition;
-    using LibRef::SetReadPosition;
-};
-
-// Tells when it is deleted.
-struct WatchedBlock : ContainerLibItemRefBlock {
-    WatchedBlock(char const* type, std::int64_t key, bool* deleted) : ContainerLibItemRefBlock(type, key), m_deleted(deleted)
-    {
-    }
-    ~WatchedBlock() override { *m_deleted = true; }
-    bool* m_deleted;
-};
+using testsupport::CountedBlock;
+using testsupport::DescribeBlocks;
+using TestRef = testsupport::OpenLibRef;
 
 // Not one of the system's blocks: no implementation data.
 struct ForeignBlock : ILibItemRefBlock {
@@ -122,22 +99,6 @@ ReadResult Read(std::string const& text)
     return result;
 }
 
-// One letter per block: I (identifier, then its text), C (type:key).
-std::string Describe(LibRef const& ref)
-{
-    std::string text;
-    for (ILibItemRefBlock const* block : ref.GetBlocks()) {
-        if (auto const* id = dynamic_cast<ItemIDLibItemRefBlock const*>(block)) {
-            text += "I(" + id->GetItemID().Serialize() + ")";
-        } else if (auto const* row = dynamic_cast<ContainerLibItemRefBlock const*>(block)) {
-            text += "C(" + row->GetContainerType() + ":" + std::to_string(row->GetItemKey()) + ")";
-        } else {
-            text += "?";
-        }
-    }
-    return text;
-}
-
 int Sign(int value)
 {
     return value < 0 ? -1 : value > 0 ? 1 : 0;
@@ -170,7 +131,7 @@ TEST_F(LibRefTest, TextFormOfEachKindReadsBackEqual)
         ReadResult back = Read(c.text);
         EXPECT_TRUE(back.ok);
         EXPECT_EQ(0, back.ref.Compare(ref));
-        EXPECT_EQ(Describe(ref), Describe(back.ref));
+        EXPECT_EQ(DescribeBlocks(ref), DescribeBlocks(back.ref));
         EXPECT_EQ(c.text, Write(back.ref));
         EXPECT_TRUE(back.ref.GetItem().IsEmpty());
         EXPECT_FALSE(back.ref.GetContextID().HasContext());
@@ -186,7 +147,7 @@ TEST_F(LibRefTest, LongContainerTypeIsWrittenWhole)
     EXPECT_EQ("2 1 CNTLIRBK " + type + " 42", text);
     ReadResult const back = Read(text);
     EXPECT_TRUE(back.ok);
-    EXPECT_EQ(Describe(ref), Describe(back.ref));
+    EXPECT_EQ(DescribeBlocks(ref), DescribeBlocks(back.ref));
 }
 
 TEST_F(LibRefTest, ContainerTypeThatCannotBeReadBackIsRefused)
@@ -262,7 +223,7 @@ TEST_F(LibRefTest, ReadingStopsAtTheFirstFailure)
         SCOPED_TRACE(c.text);
         ReadResult const result = Read(c.text);
         EXPECT_EQ(c.ok, result.ok);
-        EXPECT_EQ(c.blocks, Describe(result.ref));
+        EXPECT_EQ(c.blocks, DescribeBlocks(result.ref));
         EXPECT_TRUE(result.ref.GetItem().IsEmpty());
     }
 }
@@ -361,22 +322,22 @@ TEST_F(LibRefTest, SumAppendsUnlessTheRightStartsWithAnItem)
     std::string const lib = "I(BaseItemIDImpl ID[1Kesta_item_library _ItemLibrary ]ID)";
 
     TestRef const both = item + rows;
-    EXPECT_EQ(lib + "C(rows:1)C(cols:2)", Describe(both));
+    EXPECT_EQ(lib + "C(rows:1)C(cols:2)", DescribeBlocks(both));
     EXPECT_EQ(LibraryID(), both.GetItem());
     EXPECT_EQ(rows.GetBlocks()[0], both.GetBlocks()[1]);  // shared, not copied
 
     TestRef const reversed = rows + item;
-    EXPECT_EQ("C(rows:1)C(cols:2)", Describe(reversed));
+    EXPECT_EQ("C(rows:1)C(cols:2)", DescribeBlocks(reversed));
     EXPECT_TRUE(reversed.GetItem().IsEmpty());
 
-    EXPECT_EQ(lib, Describe(item + TestRef()));
-    EXPECT_EQ("C(rows:1)C(cols:2)", Describe(TestRef() + rows));
+    EXPECT_EQ(lib, DescribeBlocks(item + TestRef()));
+    EXPECT_EQ("C(rows:1)C(cols:2)", DescribeBlocks(TestRef() + rows));
 }
 
 TEST_F(LibRefTest, CopiesCountTheirBlocks)
 {
-    bool deleted = false;
-    auto* block = new WatchedBlock("rows", 1, &deleted);
+    int deleted = 0;
+    auto* block = new CountedBlock("rows", 1, &deleted);
     {
         TestRef original;
         original.Add(block).SetReadPosition(1);
@@ -391,18 +352,18 @@ TEST_F(LibRefTest, CopiesCountTheirBlocks)
             assigned = copy;
             EXPECT_EQ(4, block->AddRef());
             EXPECT_EQ(3, block->Release());
-            EXPECT_EQ("C(rows:1)", Describe(assigned));
+            EXPECT_EQ("C(rows:1)", DescribeBlocks(assigned));
             EXPECT_EQ(0u, assigned.GetReadPosition());
 
             assigned = static_cast<TestRef const&>(assigned);  // itself: nothing changes
-            EXPECT_EQ("C(rows:1)", Describe(assigned));
+            EXPECT_EQ("C(rows:1)", DescribeBlocks(assigned));
         }
         EXPECT_EQ(2, block->AddRef());
         EXPECT_EQ(1, block->Release());
-        EXPECT_FALSE(deleted);
+        EXPECT_EQ(0, deleted);
         EXPECT_EQ(1u, original.GetReadPosition());
     }
-    EXPECT_TRUE(deleted);
+    EXPECT_EQ(1, deleted);
 }
 
 TEST_F(LibRefTest, BlockCopiesStartWithOneCountAndShareTheClone)
@@ -452,7 +413,7 @@ TEST_F(LibRefTest, IdentifierWritesItselfAsTheOnlyBlock)
 
     ItemID empty;
     empty.SerializeLibRef(ref);
-    EXPECT_EQ("I()", Describe(ref));
+    EXPECT_EQ("I()", DescribeBlocks(ref));
 }
 
 TEST_F(LibRefTest, IdentifierReadsItselfFromTheFirstBlock)

@@ -4,6 +4,7 @@
 #include "core/BaseModel.h"
 #include "core/faces/IItemLibrary.h"
 #include "library/ItemLibrary.h"
+#include "LibRefTestSupport.h"
 #include "MasterLibraryFixture.h"
 
 #include <kesta/datamodel/DataAccessor.h>
@@ -28,13 +29,6 @@ using namespace kesta::datamodel::Internal;
 
 char const kSupportType[] = "Test_reference_support";
 
-// A block that counts its deletion.
-struct WatchedBlock : ContainerLibItemRefBlock {
-    explicit WatchedBlock(int* deleted) : ContainerLibItemRefBlock("watched", 0), m_deleted(deleted) {}
-    ~WatchedBlock() override { ++*m_deleted; }
-    int* m_deleted;
-};
-
 // A plain data object between the model and an accessor.
 class Plain : public BaseData {};
 
@@ -54,7 +48,7 @@ public:
                 break;
             }
             if (deletedBlocks != nullptr) {
-                AppendBlock(ref, new WatchedBlock(deletedBlocks));
+                AppendBlock(ref, new testsupport::CountedBlock("counted", 0, deletedBlocks));
             } else {
                 AppendBlock(ref, new ContainerLibItemRefBlock("step", KeyOf(position)));
             }
@@ -99,26 +93,8 @@ struct SupportFactory : BaseAssetDataModelObjectFactory {
 };
 
 
-// Reaches the protected parts of a reference in tests.
-struct RefAccess : LibRef {
-    RefAccess() = default;
-    RefAccess(LibRef const& other) : LibRef(other) {}  // NOLINT: views any reference
-    void Add(ILibItemRefBlock* block) { AppendBlock(block); }
-    using LibRef::GetContextID;
-};
-
-std::string Describe(LibRef const& ref)
-{
-    std::string text;
-    for (ILibItemRefBlock const* block : ref.GetBlocks()) {
-        if (auto const* id = dynamic_cast<ItemIDLibItemRefBlock const*>(block)) {
-            text += "I(" + id->GetItemID().Serialize() + ")";
-        } else if (auto const* row = dynamic_cast<ContainerLibItemRefBlock const*>(block)) {
-            text += "C(" + row->GetContainerType() + ":" + std::to_string(row->GetItemKey()) + ")";
-        }
-    }
-    return text;
-}
+using RefAccess = testsupport::OpenLibRef;
+using testsupport::DescribeBlocks;
 
 IContext* ContextOf(BaseAccessor const& accessor)
 {
@@ -151,7 +127,7 @@ TEST_F(LibraryReferencesTest, ModelReferenceGoesThroughTextAndComesBackFromTheCa
     ASSERT_TRUE(model.IsValid());
 
     LibRef const ref = master.GetLibRefFromAccessor(model, UnspecifiedAccessor(), false);
-    EXPECT_EQ("I(" + CountItem().Serialize() + ")", Describe(ref));
+    EXPECT_EQ("I(" + CountItem().Serialize() + ")", DescribeBlocks(ref));
     EXPECT_TRUE(ref.GetItem().IsEmpty());
     EXPECT_FALSE(RefAccess(ref).GetContextID().HasContext());
 
@@ -185,11 +161,11 @@ TEST_F(LibraryReferencesTest, UnusableInputsGiveEmptyResults)
     library.AttachTo(master);
     ASSERT_TRUE(library.IsValid());
 
-    EXPECT_EQ("", Describe(master.GetLibRefFromAccessor(UnspecifiedAccessor(), UnspecifiedAccessor(), false)));
+    EXPECT_EQ("", DescribeBlocks(master.GetLibRefFromAccessor(UnspecifiedAccessor(), UnspecifiedAccessor(), false)));
     // The library is not an item model.
-    EXPECT_EQ("", Describe(master.GetLibRefFromAccessor(library, UnspecifiedAccessor(), false)));
+    EXPECT_EQ("", DescribeBlocks(master.GetLibRefFromAccessor(library, UnspecifiedAccessor(), false)));
     // from is the top itself: nothing below it.
-    EXPECT_EQ("", Describe(master.GetLibRefFromAccessor(model, model, false)));
+    EXPECT_EQ("", DescribeBlocks(master.GetLibRefFromAccessor(model, model, false)));
 
     auto resolve = [&](std::function<void(RefAccess&)> const& fill, UnspecifiedAccessor const& parent) {
         RefAccess ref;
@@ -282,7 +258,7 @@ TEST_F(LibraryReferencesTest, SupportingModelExtendsAndResolvesReferences)
     // Without a top: the outermost model's item, then its blocks for the
     // positions below it down to from.
     LibRef const ref = master.GetLibRefFromAccessor(tree.At(3), UnspecifiedAccessor(), false);
-    EXPECT_EQ(head + "C(step:1)C(step:2)C(step:3)", Describe(ref));
+    EXPECT_EQ(head + "C(step:1)C(step:2)C(step:3)", DescribeBlocks(ref));
 
     UnspecifiedAccessor const resolved = master.GetAccessorFromLibRef(ref, UnspecifiedAccessor());
     EXPECT_EQ(tree.contexts[3].get(), ContextOf(resolved));
@@ -291,7 +267,7 @@ TEST_F(LibraryReferencesTest, SupportingModelExtendsAndResolvesReferences)
 
     // A reference of the item block alone is not handed to the model.
     LibRef const itemOnly = master.GetLibRefFromAccessor(tree.modelAccessor, UnspecifiedAccessor(), false);
-    EXPECT_EQ(head, Describe(itemOnly));
+    EXPECT_EQ(head, DescribeBlocks(itemOnly));
     int const resolvedBefore = tree.model->resolved;
     EXPECT_TRUE(master.GetAccessorFromLibRef(itemOnly, UnspecifiedAccessor()).IsValid());
     EXPECT_EQ(resolvedBefore, tree.model->resolved);
@@ -315,7 +291,7 @@ TEST_F(LibraryReferencesTest, SupportingModelExtendsAndResolvesReferences)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         UnspecifiedAccessor const top = c.top == 0 ? tree.modelAccessor : tree.At(c.top);
-        EXPECT_EQ(c.blocks, Describe(master.GetLibRefFromAccessor(tree.At(c.from), top, c.withItem)));
+        EXPECT_EQ(c.blocks, DescribeBlocks(master.GetLibRefFromAccessor(tree.At(c.from), top, c.withItem)));
     }
 }
 

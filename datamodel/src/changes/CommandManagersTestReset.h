@@ -2,11 +2,7 @@
 // Test support only; no host header includes this one.
 #pragma once
 
-namespace zan {
-namespace fwk {
-class ICommandManager;
-}
-}  // namespace zan
+#include <zan/fwk/commandmanager.h>
 
 namespace kesta {
 namespace datamodel {

@@ -3,11 +3,7 @@
 // owned, counted or locked.
 #pragma once
 
-namespace zan {
-namespace fwk {
-class ICommandManager;
-}
-}  // namespace zan
+#include <zan/fwk/commandmanager.h>
 
 namespace kesta {
 namespace datamodel {

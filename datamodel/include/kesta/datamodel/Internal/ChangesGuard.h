@@ -5,11 +5,7 @@
 
 #include <kesta/datamodel/ItemLibraryModifierAccessor.h>
 
-namespace zan {
-namespace fwk {
-class ICommandManager;
-}
-}  // namespace zan
+#include <zan/fwk/commandmanager.h>
 
 namespace kesta {
 namespace datamodel {
