@@ -753,6 +753,7 @@ public:
     std::string GetNamedValue(char const* name) override;
     FYNRESULT PlaceNewObject(FYNHandle<IDbObject> const& object, IDataSource* source) override;
     std::int32_t Commit(bool flag, QelUID const& commitId) override;
+    std::string GetLastCommitFailure() override { return m_commitFailure; }
 
     InstanceImpl* m_instance;
     FYNPtr<IFYNInstance> m_hold;
@@ -761,6 +762,8 @@ private:
     void CheckFault();
     DbNode* Live(DbObjectId const& id, FYNIID iid);
     DbNode* Deleted(DbObjectId const& id, FYNIID iid);
+
+    std::string m_commitFailure;  // of the last Commit; empty after a success
 };
 
 // Handle of a cache slot, as kind T.
@@ -772,8 +775,8 @@ FYNHandle<T> MakeHandle(std::int32_t index, InstanceImpl* instance)
 
 // ---------------------------------------------------------------- snapshots
 
-// Writes every read-write source's snapshot.
-FYNRESULT CommitInstance(InstanceImpl* instance, QelUID const& commitId);
+// Writes every read-write source's snapshot; on failure, says why in failure.
+FYNRESULT CommitInstance(InstanceImpl* instance, QelUID const& commitId, std::string& failure);
 // Loads the snapshot of a source's location into it.
 FYNRESULT LoadSource(InstanceImpl* instance, SourceImpl* source);
 

@@ -516,13 +516,23 @@ FYNRESULT ManagerImpl::PlaceNewObject(FYNHandle<IDbObject> const& object, IDataS
 
 std::int32_t ManagerImpl::Commit(bool, QelUID const& commitId)
 {
+    m_commitFailure.clear();
+    FYNRESULT result = FYN_OK;
     if (!m_instance->m_open) {
-        return FYN_E_CLOSED;
+        result = FYN_E_CLOSED;
+        m_commitFailure = "fyn4: cannot commit: the instance is closed";
+    } else if (m_instance->m_commitResult.has_value()) {
+        result = *m_instance->m_commitResult;
+        if (result < 0) {
+            m_commitFailure = "fyn4: cannot commit: the test kit's commit result " + std::to_string(result);
+        }
+    } else {
+        result = CommitInstance(m_instance, commitId, m_commitFailure);
     }
-    if (m_instance->m_commitResult.has_value()) {
-        return *m_instance->m_commitResult;
+    if (!m_commitFailure.empty()) {
+        Report(m_commitFailure);
     }
-    return CommitInstance(m_instance, commitId);
+    return result;
 }
 
 namespace {

@@ -1,6 +1,10 @@
-// Snapshot files of a read-write source: types.fyn4 and assets.fyn4 in its
-// directory. Written whole through a temporary file and a rename; read whole
-// and parsed into a staging area before anything is applied.
+// Snapshot of a read-write source: one file in its directory, snapshot.fyn4,
+// holding the types element and then the assets element. It is written to a
+// temporary file and renamed over the old one, so a reader sees one whole
+// commit or the one before, whatever moment a crash stops the writer. Folders
+// written earlier hold the two elements as types.fyn4 and assets.fyn4; they
+// are read when there is no snapshot.fyn4, and removed once one is in place.
+// Read whole and parsed into a staging area before anything is applied.
 #include "core.h"
 #include "textform.h"
 #include "xml.h"
@@ -25,7 +29,8 @@ namespace detail {
 
 namespace {
 
-constexpr char const* kTypesFile = "types.fyn4";
+constexpr char const* kSnapshotFile = "snapshot.fyn4";
+constexpr char const* kTypesFile = "types.fyn4";  // the older form, with kAssetsFile
 constexpr char const* kAssetsFile = "assets.fyn4";
 constexpr std::size_t kMaxSnapshotFile = std::size_t(256) << 20;
 // Root, asset and metadata wrap the values.
@@ -176,10 +181,13 @@ void SyncDirectory(fs::path const& dir)
 
 bool IsStrayTemporary(std::string const& name)
 {
-    auto starts = [&](std::string const& prefix) { return name.compare(0, prefix.size(), prefix) == 0; };
+    auto starts = [&](char const* file) {
+        std::string const prefix = std::string(".") + file + ".";
+        return name.compare(0, prefix.size(), prefix) == 0;
+    };
     std::string const suffix = ".tmp";
     bool const ends = name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-    return ends && (starts(std::string(".") + kTypesFile + ".") || starts(std::string(".") + kAssetsFile + "."));
+    return ends && (starts(kSnapshotFile) || starts(kTypesFile) || starts(kAssetsFile));
 }
 
 void RemoveStrayTemporaries(fs::path const& dir)
@@ -241,8 +249,7 @@ bool WriteFileAtomic(fs::path const& dir, char const* name, std::string const& d
     return true;
 }
 
-bool WriteSnapshot(std::string const& location, std::string const& types, std::string const& assets,
-                   std::string& error)
+bool WriteSnapshot(std::string const& location, std::string const& snapshot, std::string& error)
 {
     if (location.empty()) {
         error = "no location";
@@ -251,13 +258,22 @@ bool WriteSnapshot(std::string const& location, std::string const& types, std::s
     fs::path const dir(location);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) {
-        error = "cannot create the directory";
+    std::error_code isDirectory;
+    if (!fs::is_directory(dir, isDirectory)) {
+        error = "cannot create the directory" + (ec ? ": " + ec.message() : std::string());
         return false;
     }
     RemoveStrayTemporaries(dir);
-    // Types first: new types with old assets still load.
-    return WriteFileAtomic(dir, kTypesFile, types, error) && WriteFileAtomic(dir, kAssetsFile, assets, error);
+    if (!WriteFileAtomic(dir, kSnapshotFile, snapshot, error)) {
+        return false;
+    }
+    // The older pair is unread from now on; a crash before it goes changes nothing.
+    bool removed = fs::remove(dir / kTypesFile, ec);
+    removed = fs::remove(dir / kAssetsFile, ec) || removed;
+    if (removed) {
+        SyncDirectory(dir);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- reading
@@ -325,44 +341,24 @@ class Staging {
 public:
     explicit Staging(InstanceImpl* instance) : m_instance(instance) {}
 
-    bool ParseTypes(std::string_view text, std::string& error)
+    // A snapshot file: the types element, then the assets element.
+    bool ParseSnapshot(std::string_view text, std::string& error)
     {
         std::vector<XNode> top;
-        if (!ParseElements(text, 3, top, error)) {
-            return false;
-        }
-        if (top.size() != 1 || top[0].name != "fyn4-types" || !top[0].HasExactly({"version"}) ||
-            *top[0].Attr("version") != "1" || !top[0].TextIsBlank()) {
-            error = "bad header or version";
-            return false;
-        }
-        for (XNode const& e : top[0].children) {
-            if (!ParseType(e, error)) {
-                return false;
-            }
-        }
-        return true;
+        return ParseTopElements(text, 2, top, error) && ParseTypes(top[0], error) && ParseAssets(top[1], error);
     }
 
-    bool ParseAssets(std::string_view text, std::string& error)
+    // A file of the older form: one of the two elements.
+    bool ParseTypesFile(std::string_view text, std::string& error)
     {
         std::vector<XNode> top;
-        if (!ParseElements(text, kMaxSnapshotDepth, top, error)) {
-            return false;
-        }
-        QelUID commit;
-        if (top.size() != 1 || top[0].name != "fyn4-assets" || !top[0].HasExactly({"version", "commit"}) ||
-            *top[0].Attr("version") != "1" || !QelUIDFromString(top[0].Attr("commit")->c_str(), commit) ||
-            !top[0].TextIsBlank()) {
-            error = "bad header or version";
-            return false;
-        }
-        for (XNode const& e : top[0].children) {
-            if (!ParseAsset(e, error)) {
-                return false;
-            }
-        }
-        return true;
+        return ParseTopElements(text, 1, top, error) && ParseTypes(top[0], error);
+    }
+
+    bool ParseAssetsFile(std::string_view text, std::string& error)
+    {
+        std::vector<XNode> top;
+        return ParseTopElements(text, 1, top, error) && ParseAssets(top[0], error);
     }
 
     void Apply(SourceImpl* source)
@@ -419,6 +415,49 @@ private:
         std::map<std::string, QelUID> stamps;
         std::vector<StagedMeta> meta;
     };
+
+    static bool ParseTopElements(std::string_view text, std::size_t count, std::vector<XNode>& top, std::string& error)
+    {
+        if (!ParseElements(text, kMaxSnapshotDepth, top, error)) {
+            return false;
+        }
+        if (top.size() != count) {
+            error = "bad header or version";
+            return false;
+        }
+        return true;
+    }
+
+    bool ParseTypes(XNode const& top, std::string& error)
+    {
+        if (top.name != "fyn4-types" || !top.HasExactly({"version"}) || *top.Attr("version") != "1" ||
+            !top.TextIsBlank()) {
+            error = "bad header or version";
+            return false;
+        }
+        for (XNode const& e : top.children) {
+            if (!ParseType(e, error)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool ParseAssets(XNode const& top, std::string& error)
+    {
+        QelUID commit;
+        if (top.name != "fyn4-assets" || !top.HasExactly({"version", "commit"}) || *top.Attr("version") != "1" ||
+            !QelUIDFromString(top.Attr("commit")->c_str(), commit) || !top.TextIsBlank()) {
+            error = "bad header or version";
+            return false;
+        }
+        for (XNode const& e : top.children) {
+            if (!ParseAsset(e, error)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     static bool Fail(std::string& error, XNode const& e, std::string const& what)
     {
@@ -626,7 +665,7 @@ private:
 
 }  // namespace
 
-FYNRESULT CommitInstance(InstanceImpl* instance, QelUID const& commitId)
+FYNRESULT CommitInstance(InstanceImpl* instance, QelUID const& commitId, std::string& failure)
 {
     std::vector<SourceImpl*> sources;
     for (auto const& s : instance->m_sources) {
@@ -635,10 +674,10 @@ FYNRESULT CommitInstance(InstanceImpl* instance, QelUID const& commitId)
         }
     }
     for (SourceImpl* s : sources) {
-        std::string const types = SerializeTypes(instance, s);
-        std::string const assets = SerializeAssets(instance, s, commitId);
+        std::string const snapshot = SerializeTypes(instance, s) + SerializeAssets(instance, s, commitId);
         std::string error;
-        if (!WriteSnapshot(s->m_location, types, assets, error)) {
+        if (!WriteSnapshot(s->m_location, snapshot, error)) {
+            failure = "fyn4: cannot commit " + s->m_location + ": " + error;
             return FYN_E_IO;
         }
         for (InstanceImpl::Entry const& e : instance->m_cache) {
@@ -655,33 +694,43 @@ FYNRESULT LoadSource(InstanceImpl* instance, SourceImpl* source)
     if (source->m_location.empty()) {
         return FYN_OK;
     }
+    std::string error;
+    auto fail = [&](fs::path const& path, FYNRESULT code) {
+        Report("fyn4: cannot load " + path.string() + ": " + error);
+        return code;
+    };
     fs::path const dir(source->m_location);
+    fs::path const snapshotPath = dir / kSnapshotFile;
+    std::string text;
+    bool haveSnapshot = false;
+    if (!ReadFileBounded(snapshotPath, text, haveSnapshot, error)) {
+        return fail(snapshotPath, FYN_E_IO);
+    }
+    Staging staging(instance);
+    if (haveSnapshot) {
+        if (!staging.ParseSnapshot(text, error)) {
+            return fail(snapshotPath, FYN_E_PARSE);
+        }
+        staging.Apply(source);
+        return FYN_OK;
+    }
     fs::path const typesPath = dir / kTypesFile;
     fs::path const assetsPath = dir / kAssetsFile;
     std::string typesText;
     std::string assetsText;
     bool haveTypes = false;
     bool haveAssets = false;
-    std::string error;
     if (!ReadFileBounded(typesPath, typesText, haveTypes, error)) {
-        Report("fyn4: cannot load " + typesPath.string() + ": " + error);
-        return FYN_E_IO;
+        return fail(typesPath, FYN_E_IO);
     }
     if (!ReadFileBounded(assetsPath, assetsText, haveAssets, error)) {
-        Report("fyn4: cannot load " + assetsPath.string() + ": " + error);
-        return FYN_E_IO;
+        return fail(assetsPath, FYN_E_IO);
     }
-    if (!haveTypes && !haveAssets) {
-        return FYN_OK;
+    if (haveTypes && !staging.ParseTypesFile(typesText, error)) {
+        return fail(typesPath, FYN_E_PARSE);
     }
-    Staging staging(instance);
-    if (haveTypes && !staging.ParseTypes(typesText, error)) {
-        Report("fyn4: cannot load " + typesPath.string() + ": " + error);
-        return FYN_E_PARSE;
-    }
-    if (haveAssets && !staging.ParseAssets(assetsText, error)) {
-        Report("fyn4: cannot load " + assetsPath.string() + ": " + error);
-        return FYN_E_PARSE;
+    if (haveAssets && !staging.ParseAssetsFile(assetsText, error)) {
+        return fail(assetsPath, FYN_E_PARSE);
     }
     staging.Apply(source);
     return FYN_OK;
@@ -721,8 +770,10 @@ namespace standin {
 bool HasSnapshot(std::string const& dir)
 {
     std::error_code ec;
-    return !dir.empty() && fs::is_regular_file(fs::path(dir) / detail::kTypesFile, ec) &&
-           fs::is_regular_file(fs::path(dir) / detail::kAssetsFile, ec);
+    fs::path const d(dir);
+    return !dir.empty() && (fs::is_regular_file(d / detail::kSnapshotFile, ec) ||
+                            (fs::is_regular_file(d / detail::kTypesFile, ec) &&
+                             fs::is_regular_file(d / detail::kAssetsFile, ec)));
 }
 
 bool ReadCommitId(std::string const& dir, QelUID& out)
@@ -733,15 +784,18 @@ bool ReadCommitId(std::string const& dir, QelUID& out)
     std::string text;
     std::string error;
     bool exists = false;
-    if (!detail::ReadFileBounded(fs::path(dir) / detail::kAssetsFile, text, exists, error) || !exists) {
+    if (!detail::ReadFileBounded(fs::path(dir) / detail::kSnapshotFile, text, exists, error)) {
+        return false;
+    }
+    if (!exists && (!detail::ReadFileBounded(fs::path(dir) / detail::kAssetsFile, text, exists, error) || !exists)) {
         return false;
     }
     std::vector<detail::XNode> top;
-    if (!detail::ParseElements(text, detail::kMaxSnapshotDepth, top, error) || top.size() != 1 ||
-        top[0].name != "fyn4-assets" || top[0].Attr("commit") == nullptr) {
+    if (!detail::ParseElements(text, detail::kMaxSnapshotDepth, top, error) || top.empty() ||
+        top.back().name != "fyn4-assets" || top.back().Attr("commit") == nullptr) {
         return false;
     }
-    return QelUIDFromString(top[0].Attr("commit")->c_str(), out);
+    return QelUIDFromString(top.back().Attr("commit")->c_str(), out);
 }
 
 }  // namespace standin

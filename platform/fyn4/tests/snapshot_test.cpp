@@ -1,9 +1,9 @@
 #include "shapes.h"
+#include "snapshotfiles.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <map>
 
 namespace {
 
@@ -13,19 +13,18 @@ using fyn4::standin::Database;
 using fyn4::standin::Get;
 using fyn4::standin::GetString;
 using shapes::Value;
+using snapshotfiles::ReadAll;
+using snapshotfiles::SplitIntoOldForm;
+using snapshotfiles::WriteAll;
 
-std::string ReadAll(std::string const& path)
+// Every file of a folder and its bytes.
+std::map<std::string, std::string> FolderContents(std::string const& dir)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(std::string const& path, std::string const& data)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
+    std::map<std::string, std::string> out;
+    for (auto const& e : fs::directory_iterator(dir)) {
+        out[e.path().filename().string()] = ReadAll(e.path().string());
+    }
+    return out;
 }
 
 QelUID SomeId(std::uint32_t n)
@@ -159,13 +158,14 @@ TEST_F(SnapshotTest, MissingOrPartialLocationsOpenEmpty)
     EXPECT_EQ(fyn4::FYN_OK, Open(db, tmp.Sub("emptydir")));
     EXPECT_FALSE(fyn4::standin::HasSnapshot(tmp.Sub("emptydir")));
 
-    // Only the types file: the types load.
+    // A folder of the older form with only its types file: the types load.
     std::string pointId;
     {
         Database m(master);
         pointId = m.ClassType("Point", {{"x", m.Builtin(fyn4::UID_Int32Type())}}).GetDbObjectId().GetStr();
         ASSERT_EQ(fyn4::FYN_OK, m.Commit());
     }
+    ASSERT_TRUE(SplitIntoOldForm(master));
     fs::remove(fs::path(master) / "assets.fyn4");
     EXPECT_EQ(fyn4::FYN_OK, Open(db, master));
     EXPECT_TRUE(db.mgr()->GetTypeAsset(fyn4::DbObjectId(pointId)).IsValid());
@@ -196,68 +196,78 @@ TEST_F(CorruptTest, CorruptFilesApplyNothing)
 {
     struct Case {
         char const* name;
+        bool oldForm;  // the folder split into types.fyn4 and assets.fyn4 first
         char const* file;
-        std::function<void(std::string const& dir)> spoil;
+        std::function<std::string(std::string)> edit;  // of that file's text; null: the file made a directory
         fyn4::FYNRESULT code;
-    };
-    auto edit = [](char const* file, std::function<std::string(std::string)> f) {
-        return [file, f](std::string const& dir) {
-            std::string const path = dir + "/" + file;
-            WriteAll(path, f(ReadAll(path)));
-        };
     };
     auto replaceFirst = [](std::string s, std::string const& from, std::string const& to) {
         std::size_t const at = s.find(from);
         return at == std::string::npos ? s : s.replace(at, from.size(), to);
     };
+    auto half = [](std::string s) { return s.substr(0, s.size() / 2); };
+    std::string const typesEnd = "</fyn4-types>\n";
     Case const cases[] = {
-        {"truncated assets", "assets.fyn4", edit("assets.fyn4", [](std::string s) { return s.substr(0, s.size() / 2); }),
-         fyn4::FYN_E_PARSE},
-        {"truncated types", "types.fyn4", edit("types.fyn4", [](std::string s) { return s.substr(0, s.size() / 2); }),
-         fyn4::FYN_E_PARSE},
-        {"empty assets", "assets.fyn4", edit("assets.fyn4", [](std::string) { return std::string(); }),
-         fyn4::FYN_E_PARSE},
-        {"garbage", "assets.fyn4", edit("assets.fyn4", [](std::string s) { return "\x01\xff" + s; }), fyn4::FYN_E_PARSE},
-        {"other version", "types.fyn4",
-         edit("types.fyn4", [&](std::string s) { return replaceFirst(s, "version=\"1\"", "version=\"2\""); }),
-         fyn4::FYN_E_PARSE},
-        {"unknown type", "assets.fyn4",
-         edit("assets.fyn4",
-              [&](std::string s) { return replaceFirst(s, pointId, "12345678-1234-1234-1234-123456789ABC"); }),
-         fyn4::FYN_E_PARSE},
-        {"duplicate asset", "assets.fyn4",
-         edit("assets.fyn4",
-              [&](std::string s) {
-                  std::size_t const begin = s.find("<asset");
-                  std::size_t const end = s.find("</asset>") + 8;
-                  return s.insert(end, s.substr(begin, end - begin));
-              }),
-         fyn4::FYN_E_PARSE},
-        {"misfit value", "assets.fyn4",
-         edit("assets.fyn4", [&](std::string s) { return replaceFirst(s, ">-4<", ">four<"); }), fyn4::FYN_E_PARSE},
-        {"unknown flag", "types.fyn4",
-         edit("types.fyn4", [&](std::string s) { return replaceFirst(s, "flags=\"\"", "flags=\"z\""); }),
-         fyn4::FYN_E_PARSE},
-        {"unreadable", "types.fyn4",
-         [](std::string const& dir) {
-             fs::remove(dir + "/types.fyn4");
-             fs::create_directory(dir + "/types.fyn4");
+        {"truncated", false, "snapshot.fyn4", half, fyn4::FYN_E_PARSE},
+        {"empty", false, "snapshot.fyn4", [](std::string) { return std::string(); }, fyn4::FYN_E_PARSE},
+        {"garbage", false, "snapshot.fyn4", [](std::string s) { return "\x01\xff" + s; }, fyn4::FYN_E_PARSE},
+        {"types alone", false, "snapshot.fyn4",
+         [&](std::string s) { return s.substr(0, s.find(typesEnd) + typesEnd.size()); }, fyn4::FYN_E_PARSE},
+        {"assets before types", false, "snapshot.fyn4",
+         [&](std::string s) {
+             std::size_t const cut = s.find(typesEnd) + typesEnd.size();
+             return s.substr(cut) + s.substr(0, cut);
          },
-         fyn4::FYN_E_IO},
+         fyn4::FYN_E_PARSE},
+        {"other version", false, "snapshot.fyn4",
+         [&](std::string s) { return replaceFirst(s, "version=\"1\"", "version=\"2\""); }, fyn4::FYN_E_PARSE},
+        {"unknown type", false, "snapshot.fyn4",
+         [&](std::string s) {
+             std::size_t const cut = s.find(typesEnd);
+             return s.substr(0, cut) + replaceFirst(s.substr(cut), pointId, "12345678-1234-1234-1234-123456789ABC");
+         },
+         fyn4::FYN_E_PARSE},
+        {"duplicate asset", false, "snapshot.fyn4",
+         [](std::string s) {
+             std::size_t const begin = s.find("<asset");
+             std::size_t const end = s.find("</asset>") + 8;
+             return s.insert(end, s.substr(begin, end - begin));
+         },
+         fyn4::FYN_E_PARSE},
+        {"misfit value", false, "snapshot.fyn4", [&](std::string s) { return replaceFirst(s, ">-4<", ">four<"); },
+         fyn4::FYN_E_PARSE},
+        {"unknown flag", false, "snapshot.fyn4",
+         [&](std::string s) { return replaceFirst(s, "flags=\"\"", "flags=\"z\""); }, fyn4::FYN_E_PARSE},
+        {"unreadable", false, "snapshot.fyn4", nullptr, fyn4::FYN_E_IO},
+        {"old form, truncated assets", true, "assets.fyn4", half, fyn4::FYN_E_PARSE},
+        {"old form, truncated types", true, "types.fyn4", half, fyn4::FYN_E_PARSE},
+        {"old form, unknown type", true, "assets.fyn4",
+         [&](std::string s) { return replaceFirst(s, pointId, "12345678-1234-1234-1234-123456789ABC"); },
+         fyn4::FYN_E_PARSE},
+        {"old form, unreadable", true, "types.fyn4", nullptr, fyn4::FYN_E_IO},
     };
     int n = 0;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         std::string const dir = tmp.Sub("copy" + std::to_string(n++));
         fs::copy(master, dir, fs::copy_options::recursive);
-        c.spoil(dir);
+        if (c.oldForm) {
+            ASSERT_TRUE(SplitIntoOldForm(dir));
+        }
+        std::string const path = dir + "/" + c.file;
+        if (c.edit) {
+            WriteAll(path, c.edit(ReadAll(path)));
+        } else {
+            fs::remove(path);
+            fs::create_directory(path);
+        }
         Database db(tmp.Sub("db" + std::to_string(n)));
         fyn4::standin::DebugCapture cap;
         FYNPtr<fyn4::IDataSource> opened;
         EXPECT_EQ(c.code, Open(db, dir, &opened));
         EXPECT_TRUE(opened.IsValid());
         ASSERT_EQ(1u, cap.Messages().size());
-        std::string const prefix = "fyn4: cannot load " + dir + "/" + c.file + ": ";
+        std::string const prefix = "fyn4: cannot load " + path + ": ";
         EXPECT_EQ(prefix, cap.Messages()[0].substr(0, prefix.size()));
         ExpectEmpty(db);
         // Silenced under the guard.
@@ -271,35 +281,78 @@ TEST_F(CorruptTest, EveryTruncationFailsCleanly)
 {
     Database db(tmp.Sub("db"));
     fyn4::DisableErrorReportingGuard quiet;
-    for (char const* file : {"types.fyn4", "assets.fyn4"}) {
+    auto cutEach = [&](char const* file) {
         std::string const path = master + "/" + file;
         std::string const whole = ReadAll(path);
-        for (std::size_t n = 0; n < whole.size(); ++n) {
-            // The final newline is not needed.
-            if (n + 1 == whole.size()) {
-                continue;
-            }
-            WriteAll(path, whole.substr(0, n));
+        // Shortened in place, from the end (the final newline is not needed):
+        // rewriting the file for every cut is slow on some file systems.
+        for (std::size_t n = whole.size() - 1; n-- > 0;) {
+            fs::resize_file(path, n);
             ASSERT_EQ(fyn4::FYN_E_PARSE, Open(db, master)) << file << " cut at " << n;
         }
         WriteAll(path, whole);
-    }
+    };
+    cutEach("snapshot.fyn4");
+    ASSERT_TRUE(SplitIntoOldForm(master));
+    cutEach("types.fyn4");
+    cutEach("assets.fyn4");
     ExpectEmpty(db);
     EXPECT_EQ(fyn4::FYN_OK, Open(db, master));
     EXPECT_TRUE(db.mgr()->GetValueAsset(fyn4::DbObjectId(sceneId)).IsValid());
 }
 
+TEST_F(CorruptTest, OldFormFoldersLoadUntilACommitReplacesThem)
+{
+    ASSERT_TRUE(SplitIntoOldForm(master));
+    std::string const oldTypes = ReadAll(master + "/types.fyn4");
+    std::string const oldAssets = ReadAll(master + "/assets.fyn4");
+    EXPECT_TRUE(fyn4::standin::HasSnapshot(master));
+    QelUID read;
+    ASSERT_TRUE(fyn4::standin::ReadCommitId(master, read));
+    EXPECT_EQ(SomeId(7), read);
+
+    // An instance that loaded the older form commits the newer one and drops the pair.
+    Database db(master);
+    ASSERT_EQ(fyn4::FYN_OK, Open(db, master));
+    std::string const scene = TextAt(db.mgr(), sceneId);
+    shapes::AssetHandle added = db.ValueAsset("added", db.Builtin(fyn4::UID_Int32Type()));
+    ASSERT_EQ(fyn4::FYN_OK, db.Commit(SomeId(8)));
+    EXPECT_EQ((std::vector<std::string>{"snapshot.fyn4"}), [&] {
+        std::vector<std::string> names;
+        for (auto const& e : FolderContents(master)) {
+            names.push_back(e.first);
+        }
+        return names;
+    }());
+
+    // A crash after the new file is in place but before the pair is gone:
+    // the new file is what loads.
+    WriteAll(master + "/types.fyn4", oldTypes);
+    WriteAll(master + "/assets.fyn4", oldAssets);
+    Database again(tmp.Sub("again"));
+    ASSERT_EQ(fyn4::FYN_OK, Open(again, master));
+    EXPECT_EQ(scene, TextAt(again.mgr(), sceneId));
+    EXPECT_TRUE(again.mgr()->GetValueAsset(added.GetDbObjectId()).IsValid());
+    ASSERT_TRUE(fyn4::standin::ReadCommitId(master, read));
+    EXPECT_EQ(SomeId(8), read);
+}
+
 TEST_F(CorruptTest, StrayTemporaryFilesAreIgnoredThenRemoved)
 {
-    std::string const stray = master + "/.assets.fyn4.4242.7.tmp";
+    std::vector<std::string> const stray = {master + "/.snapshot.fyn4.4242.7.tmp",
+                                            master + "/.assets.fyn4.4242.8.tmp"};
     std::string const other = master + "/notes.tmp";
-    WriteAll(stray, "<fyn4-assets version=");
+    for (std::string const& path : stray) {
+        WriteAll(path, "<fyn4-assets version=");
+    }
     WriteAll(other, "keep");
     Database db(master);
     ASSERT_EQ(fyn4::FYN_OK, Open(db, master));
     EXPECT_TRUE(db.mgr()->GetValueAsset(fyn4::DbObjectId(sceneId)).IsValid());
     ASSERT_EQ(fyn4::FYN_OK, db.Commit(SomeId(8)));
-    EXPECT_FALSE(fs::exists(stray));
+    for (std::string const& path : stray) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
     EXPECT_TRUE(fs::exists(other));
     QelUID read;
     ASSERT_TRUE(fyn4::standin::ReadCommitId(master, read));
@@ -318,7 +371,7 @@ TEST_F(SnapshotTest, FailedWriteKeepsTheOldSnapshotAndDirtyFlags)
         first.ValueAsset("old", first.Builtin(fyn4::UID_Int32Type()));
         ASSERT_EQ(fyn4::FYN_OK, first.Commit(SomeId(1)));
     }
-    std::string const oldAssets = ReadAll(good + "/assets.fyn4");
+    std::map<std::string, std::string> const oldFiles = FolderContents(good);
     std::string const blocker = tmp.Sub("blocker");
     WriteAll(blocker, "a regular file");
     // The default source lies under a regular file and is written first.
@@ -326,16 +379,20 @@ TEST_F(SnapshotTest, FailedWriteKeepsTheOldSnapshotAndDirtyFlags)
     fyn4::IDataSource* goodSource = db.AddSource(good, fyn4::IDataSource::kReadWrite);
     shapes::AssetHandle a = db.ValueAsset("a", db.Builtin(fyn4::UID_Int32Type()));
     shapes::AssetHandle b = db.ValueAsset("b", db.Builtin(fyn4::UID_Int32Type()), fyn4::DbObjectId(), goodSource);
-    EXPECT_EQ(fyn4::FYN_E_IO, db.Commit(SomeId(2)));
+    {
+        fyn4::standin::DebugCapture cap;
+        EXPECT_EQ(fyn4::FYN_E_IO, db.Commit(SomeId(2)));
+        std::string const why = db.mgr()->GetLastCommitFailure();
+        EXPECT_EQ("fyn4: cannot commit " + blocker + "/db: cannot create the directory: Not a directory", why);
+        EXPECT_EQ(std::vector<std::string>{why}, cap.Messages());
+    }
     EXPECT_TRUE(a.IsDirty());
     EXPECT_TRUE(b.IsDirty());
-    EXPECT_EQ(oldAssets, ReadAll(good + "/assets.fyn4"));
-    for (auto const& e : fs::directory_iterator(good)) {
-        EXPECT_NE(".tmp", e.path().extension().string()) << e.path();
-    }
+    EXPECT_EQ(oldFiles, FolderContents(good));
     // Once the way is clear, the same commit goes through.
     fs::remove(blocker);
     EXPECT_EQ(fyn4::FYN_OK, db.Commit(SomeId(2)));
+    EXPECT_EQ("", db.mgr()->GetLastCommitFailure());
     EXPECT_FALSE(a.IsDirty());
     EXPECT_FALSE(b.IsDirty());
     QelUID read;
@@ -344,12 +401,67 @@ TEST_F(SnapshotTest, FailedWriteKeepsTheOldSnapshotAndDirtyFlags)
     ASSERT_TRUE(fyn4::standin::ReadCommitId(blocker + "/db", read));
 }
 
+// A commit that fails leaves every file as it was, so a reload sees the last
+// commit, and tells why through the print and the manager.
+TEST_F(SnapshotTest, FailedCommitsChangeNothingOnDisk)
+{
+    struct Case {
+        char const* name;
+        std::function<void(Database&)> spoil;
+        fyn4::FYNRESULT code;
+        char const* why;
+    };
+    Case const cases[] = {
+        {"the kit's fault knob", [](Database& db) { db.SetCommitResult(-42); }, -42,
+         "fyn4: cannot commit: the test kit's commit result -42"},
+        {"a closed instance", [](Database& db) { db.instance()->Close(); }, fyn4::FYN_E_CLOSED,
+         "fyn4: cannot commit: the instance is closed"},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const dir = tmp.Sub("case" + std::to_string(n++));
+        Database db(dir);
+        shapes::AssetHandle kept = db.ValueAsset("kept", db.Builtin(fyn4::UID_Int32Type()));
+        db.SetScalar(kept, "", 1);
+        ASSERT_EQ(fyn4::FYN_OK, db.Commit(SomeId(1)));
+        std::map<std::string, std::string> const before = FolderContents(dir);
+        db.SetScalar(kept, "", 2);
+        shapes::AssetHandle later = db.ValueAsset("later", db.Builtin(fyn4::UID_Int32Type()));
+        std::string const keptId = kept.GetDbObjectId().GetStr();
+        std::string const laterId = later.GetDbObjectId().GetStr();
+        c.spoil(db);
+
+        fyn4::standin::DebugCapture cap;
+        EXPECT_EQ(c.code, db.Commit(SomeId(2)));
+        EXPECT_EQ(c.why, db.mgr()->GetLastCommitFailure());
+        EXPECT_EQ(std::vector<std::string>{c.why}, cap.Messages());
+        EXPECT_EQ(before, FolderContents(dir));
+        Database reload(tmp.Sub("reload" + std::to_string(n)));
+        ASSERT_EQ(fyn4::FYN_OK, Open(reload, dir));
+        EXPECT_EQ(1, Get<int>(fyn4::standin::At(reload.mgr(), keptId, "")));
+        EXPECT_TRUE(reload.mgr()->GetValueAsset(fyn4::DbObjectId(laterId)).IsNull());
+        // Silenced under the guard, still told to the caller.
+        fyn4::DisableErrorReportingGuard quiet;
+        EXPECT_EQ(c.code, db.Commit(SomeId(2)));
+        EXPECT_EQ(c.why, db.mgr()->GetLastCommitFailure());
+        EXPECT_EQ(1u, cap.Messages().size());
+    }
+}
+
 TEST_F(SnapshotTest, CommitResultKnobWritesNothing)
 {
     Database db(master);
     db.ValueAsset("a", db.Builtin(fyn4::UID_Int32Type()));
     db.SetCommitResult(-42);
-    EXPECT_EQ(-42, db.Commit());
+    {
+        fyn4::DisableErrorReportingGuard quiet;
+        EXPECT_EQ(-42, db.Commit());
+    }
+    EXPECT_FALSE(fyn4::standin::HasSnapshot(master));
+    db.SetCommitResult(fyn4::FYN_OK);
+    EXPECT_EQ(fyn4::FYN_OK, db.Commit());
+    EXPECT_EQ("", db.mgr()->GetLastCommitFailure());
     EXPECT_FALSE(fyn4::standin::HasSnapshot(master));
     db.ClearCommitResult();
     EXPECT_EQ(fyn4::FYN_OK, db.Commit());

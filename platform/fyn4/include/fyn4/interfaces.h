@@ -322,6 +322,9 @@ class IDataModelMgr : public IFYNUnknown {
     // Sets a new metadata object's source; only placed metadata persist.
     virtual FYNRESULT PlaceNewObject(FYNHandle<IDbObject> const& object, IDataSource* source) = 0;
     virtual std::int32_t Commit(bool flag, QelUID const& commitId) = 0;
+    // Why the last Commit failed, the text it printed; empty when it succeeded
+    // or none ran (stand-in's own).
+    virtual std::string GetLastCommitFailure() = 0;
 };
 
 // Iterator over the values a text read made.
