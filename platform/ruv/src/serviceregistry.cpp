@@ -1,4 +1,3 @@
-#include <ruv/platform.h>
 #include <ruv/serviceregistry.h>
 #include <ruv/standin/testkit.h>
 
@@ -121,17 +120,6 @@ ServiceRegistry* getServiceRegistry()
 {
     static ServiceRegistry* const registry = new ServiceRegistry();
     return registry;
-}
-
-ServiceRegistry* Platform::GetServiceRegistry()
-{
-    return getServiceRegistry();
-}
-
-Platform* platform()
-{
-    static Platform* const thePlatform = new Platform();
-    return thePlatform;
 }
 
 namespace standin {
