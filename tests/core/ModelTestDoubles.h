@@ -1,6 +1,7 @@
 // Test doubles for item models and data-object factories: an item library
 // that answers the faces models and factories call and records what it is
-// asked, a model, and a library client context to bind handles to.
+// asked, a model, a library client context to bind handles to, and a library
+// that models transient items through the registered factories.
 #pragma once
 
 #include "core/BaseData.h"
@@ -8,10 +9,14 @@
 #include "core/faces/IItemLibraryInternal.h"
 #include "core/faces/ILowLevelItemLibrary.h"
 
+#include <kesta/datamodel/DataModelObjectFactory.h>
+#include <kesta/datamodel/GetService.h>
 #include <kesta/datamodel/Internal/ContextFunctions.h>
 #include <kesta/datamodel/Internal/ItemLibraryInternalAccessor.h>
 #include <kesta/datamodel/Internal/ModelHandle.h>
 #include <kesta/datamodel/ItemID.h>
+#include <kesta/datamodel/ItemIDImpl.h>
+#include <kesta/datamodel/ItemLibraryDictionary.h>
 #include <kesta/datamodel/SimpleValue.h>
 
 #include <fyn4/fyn4.h>
@@ -184,6 +189,72 @@ struct LibraryBinding {
     ModelHandle Handle(std::uint64_t index, ItemID const& item) const { return ModelHandle(accessor, index, item); }
 
     StrongRef<FakeLibrary> library;
+    ItemLibraryInternalAccessor accessor;
+};
+
+// Models transient items as the item library does: a fresh model from the
+// item type's registered factory, on a fresh client context, every time.
+class TransientLibrary : public FakeLibrary {
+public:
+    UnspecifiedAccessor GetModel(ItemID const& item, std::string* error) override
+    {
+        requests.push_back(item);
+        UnspecifiedAccessor result;
+        if (!item.IsValid()) {
+            if (error != nullptr) {
+                *error = "Invalid ItemID";
+            }
+            return result;
+        }
+        if (refuseModels) {
+            return result;
+        }
+        auto* const dictionary = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
+        DataModelObjectFactory* const factory =
+            dictionary != nullptr ? dictionary->GetDataModelFactory(item.GetImpl()->GetItemType()) : nullptr;
+        if (factory == nullptr || own == nullptr) {
+            return result;
+        }
+        std::string discarded;
+        StrongRef<IData> const model =
+            factory->Create(ModelHandle(*own, ModelHandle::kNoItemIndex, item), error != nullptr ? *error : discarded);
+        if (model) {
+            CreateClientContextForIData(model, result);
+        }
+        return result;
+    }
+
+    fyn4::IValue* ResolveFYNValue(ItemID const& item) override
+    {
+        asked.push_back(item);
+        VolatilePointerItemIDImpl* const impl = VolatilePointerItemIDImpl::GetSafeImpl(item.GetImpl().get());
+        return impl != nullptr ? fyn4::QueryInterfaceRaw<fyn4::IValue>(impl->GetPointer()) : nullptr;
+    }
+
+    fyn4::FYNHandle<fyn4::ITypeAsset> ResolveFYNType(ItemID const& item) override
+    {
+        asked.push_back(item);
+        VolatilePointerItemIDImpl* const impl = VolatilePointerItemIDImpl::GetSafeImpl(item.GetImpl().get());
+        fyn4::IDbObject* const object =
+            impl != nullptr ? fyn4::QueryInterfaceRaw<fyn4::IDbObject>(impl->GetPointer()) : nullptr;
+        return object != nullptr ? fyn4::HandleCast<fyn4::ITypeAsset>(object->GetHandle())
+                                 : fyn4::FYNHandle<fyn4::ITypeAsset>();
+    }
+
+    ItemLibraryInternalAccessor const* own = nullptr;
+    bool refuseModels = false;
+    std::vector<ItemID> requests;
+};
+
+struct TransientBinding {
+    TransientBinding() : library(MakeDataObject<TransientLibrary>())
+    {
+        CreateClientContextForIData(library, accessor);
+        library->own = &accessor;
+    }
+    ~TransientBinding() { library->own = nullptr; }
+
+    StrongRef<TransientLibrary> library;
     ItemLibraryInternalAccessor accessor;
 };
 

@@ -49,19 +49,12 @@ ModuleServices SetUpModuleTypes()
 void RegisterHostIdentifierKinds(ItemLibraryDictionary& itemTypes)
 {
     itemTypes.RegisterType(LibType::gType, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    itemTypes.RegisterType(LibType::gBinaryBufferDataWrapper, nullptr, nullptr,
-                           new VolatileBinaryBufferItemIDImpl::ImplFactory());
-    itemTypes.RegisterType(LibType::gBinaryBufferTypeWrapper, nullptr, nullptr,
-                           new VolatileBinaryBufferItemIDImpl::ImplFactory());
-    itemTypes.RegisterItemIDFactory(VolatileBinaryBufferItemIDImpl::g_ImplType,
-                                    new VolatileBinaryBufferItemIDImpl::ImplFactory());
+    Internal::RegisterBinaryBufferItemTypes(itemTypes);
 }
 
 StrongRef<Internal::IData> AssetValueFactory::Create(Internal::ModelHandle const& handle, std::string&)
 {
-    StrongRef<Internal::CDataDescriptor> const model = Internal::MakeDataObject<Internal::CDataDescriptor>();
-    model->Initialize(handle);
-    return model;
+    return Internal::MakeInitializedModel<Internal::CDataDescriptor>(handle);
 }
 
 void RegisterAssetItemType(ItemLibraryDictionary& itemTypes)

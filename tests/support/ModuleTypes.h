@@ -29,7 +29,8 @@ ModuleServices SetUpModuleTypes();
 
 // Identifier kinds that a host's other modules register and that readers of
 // identifiers meet: type items ("Kesta_type") as plain persistent
-// identifiers, and the binary-buffer types with their implementation name.
+// identifiers, and the binary-buffer types with their implementation name
+// and their models (Internal::RegisterBinaryBufferItemTypes).
 void RegisterHostIdentifierKinds(ItemLibraryDictionary& itemTypes);
 
 // A host module's factory for items that are whole value assets: the model

@@ -70,6 +70,17 @@ protected:
     ModelMainHandle m_handle;
 };
 
+// A new model of kind T tied to the handle's item by T::Initialize: the
+// creation step of every descriptor's factory. A throw from the
+// initialisation releases the new model on its way out.
+template <class T>
+StrongRef<IData> MakeInitializedModel(ModelHandle const& handle)
+{
+    StrongRef<T> const model = MakeDataObject<T>();
+    model->Initialize(handle);
+    return model;
+}
+
 }  // namespace Internal
 }  // namespace datamodel
 }  // namespace kesta

@@ -84,7 +84,6 @@ std::uint64_t CDataDescriptor::GetNbMembers(DataAccessor const&)
 
 DataAccessor CDataDescriptor::GetMemberAt(DataAccessor const&, std::uint64_t index)
 {
-    DataAccessor member;
     // Held until the member's model has taken its own reference: the
     // transient item only points at it.
     fyn4::FYNPtr<fyn4::IValue> child;
@@ -101,31 +100,22 @@ DataAccessor CDataDescriptor::GetMemberAt(DataAccessor const&, std::uint64_t ind
         }
     }
     if (child.IsNull()) {
-        return member;
+        return DataAccessor();
     }
-    UnspecifiedAccessor const model = GetTransientItemModel(m_handle, CSimpleItemID(child.GetPointee()));
-    if (model.IsValidContext()) {
-        member.AttachTo(model);
-    }
-    return member;
+    return GetTransientItemAccessor<DataAccessor>(m_handle, CSimpleItemID(child.GetPointee()));
 }
 
 TypeAccessor CDataDescriptor::GetDataType(DataAccessor const&)
 {
-    TypeAccessor type;
     if (m_value.IsNull()) {
-        return type;
+        return TypeAccessor();
     }
     fyn4::FYNHandle<fyn4::ITypeAsset> const handle = m_value->GetType();
     // A value without a live type has no type item to give.
     if (!handle.IsValid()) {
-        return type;
+        return TypeAccessor();
     }
-    UnspecifiedAccessor const model = GetTransientItemModel(m_handle, CSimpleItemID(handle));
-    if (model.IsValidContext()) {
-        type.AttachTo(model);
-    }
-    return type;
+    return GetTransientItemAccessor<TypeAccessor>(m_handle, CSimpleItemID(handle));
 }
 
 std::string CDataDescriptor::GetDisplayName(DataAccessor const&)

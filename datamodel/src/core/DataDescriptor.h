@@ -52,6 +52,19 @@ private:
 // tied to; unbound when the item is not valid or no model is made.
 UnspecifiedAccessor GetTransientItemModel(ModelMainHandle const& handle, ItemID const& item);
 
+// The same model seen through an accessor of the asked kind (its face
+// fetched); unbound when no model is made.
+template <class Accessor>
+Accessor GetTransientItemAccessor(ModelMainHandle const& handle, ItemID const& item)
+{
+    Accessor accessor;
+    UnspecifiedAccessor const model = GetTransientItemModel(handle, item);
+    if (model.IsValidContext()) {
+        accessor.AttachTo(model);
+    }
+    return accessor;
+}
+
 }  // namespace Internal
 }  // namespace datamodel
 }  // namespace kesta

@@ -2,6 +2,7 @@
 
 #include "faces/ILowLevelItemLibrary.h"
 
+#include <kesta/datamodel/Internal/IData.h>
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDUnlock.h>
 #include <kesta/datamodel/LowLevelItemLibraryAccessor.h>
@@ -85,6 +86,39 @@ std::string BaseAssetDataModelObjectFactory::GetItemName(ItemLibraryAccessor con
         return assetName;
     }
     return "(Asset not found: " + idText + ")";
+}
+
+// ---------------------------------------------------------------------------
+
+TransientObjectFactory::TransientObjectFactory(CreateFunction create) : m_create(create) {}
+
+TransientObjectFactory::~TransientObjectFactory() = default;
+
+StrongRef<IData> TransientObjectFactory::Create(ModelHandle const& handle, std::string& error)
+{
+    return m_create(handle, error);
+}
+
+void TransientObjectFactory::BuildItemID(ItemID&, char const*, char const*, char const*) {}
+
+std::string TransientObjectFactory::GetItemName(ItemLibraryAccessor const&, ItemID const&, bool, char const*)
+{
+    return std::string();
+}
+
+bool TransientObjectFactory::AcceptsValue(fyn4::IValue*)
+{
+    return false;
+}
+
+bool TransientObjectFactory::AcceptsTypeAsset(fyn4::FYNHandle<fyn4::ITypeAsset> const&)
+{
+    return false;
+}
+
+bool TransientObjectFactory::AcceptsValueAsset(fyn4::FYNHandle<fyn4::IValueAsset> const&)
+{
+    return false;
 }
 
 // ---------------------------------------------------------------------------

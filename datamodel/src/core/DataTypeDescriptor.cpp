@@ -89,21 +89,16 @@ void CDataTypeDescriptor::GetEnumDefinition(TypeAccessor const&, std::map<int, s
 
 TypeAccessor CDataTypeDescriptor::GetAliasedType(TypeAccessor const&)
 {
-    TypeAccessor aliased;
     fyn4::FYNPtr<fyn4::ITypeDefType> const typeDef{*m_type};
     if (typeDef.IsNull()) {
-        return aliased;
+        return TypeAccessor();
     }
     fyn4::FYNHandle<fyn4::ITypeAsset> const handle = typeDef->GetAliasedType();
     // A typedef whose aliased type is gone has no type item to give.
     if (!handle.IsValid()) {
-        return aliased;
+        return TypeAccessor();
     }
-    UnspecifiedAccessor const model = GetTransientItemModel(m_handle, CSimpleItemID(handle));
-    if (model.IsValidContext()) {
-        aliased.AttachTo(model);
-    }
-    return aliased;
+    return GetTransientItemAccessor<TypeAccessor>(m_handle, CSimpleItemID(handle));
 }
 
 }  // namespace Internal

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+struct ItemLibraryDictionary;
+
 namespace kesta {
 namespace datamodel {
 
@@ -62,6 +64,43 @@ struct BaseAssetDataModelObjectFactory : DataModelObjectFactory {
     std::string GetItemName(ItemLibraryAccessor const& library, ItemID const& id, bool name,
                             char const* text) override;
 };
+
+// For item types whose items are transient (an object-database pointer, a
+// place in a typed buffer): models come from a creation function; the items
+// have no name, no identifier to build from texts and claim no value, type
+// or asset.
+struct TransientObjectFactory : DataModelObjectFactory {
+    using CreateFunction = StrongRef<IData> (*)(ModelHandle const& handle, std::string& error);
+
+    explicit TransientObjectFactory(CreateFunction create);
+    ~TransientObjectFactory() override;
+
+    StrongRef<IData> Create(ModelHandle const& handle, std::string& error) override;
+    // Leaves the identifier as it is.
+    void BuildItemID(ItemID& id, char const* itemType, char const* objectId, char const* valuePath) override;
+    // "" for every item.
+    std::string GetItemName(ItemLibraryAccessor const& library, ItemID const& id, bool name,
+                            char const* text) override;
+    bool AcceptsValue(fyn4::IValue* value) override;
+    bool AcceptsTypeAsset(fyn4::FYNHandle<fyn4::ITypeAsset> const& type) override;
+    bool AcceptsValueAsset(fyn4::FYNHandle<fyn4::IValueAsset> const& asset) override;
+
+private:
+    CreateFunction m_create;
+};
+
+// The models of typed-buffer items: a value at a place in a buffer
+// ("BinaryBuffer_Data_wrapper") and a buffer layout
+// ("BinaryBuffer_Type_wrapper"), tied to the handle's item, whose identifier
+// is a VolatileBinaryBufferItemIDImpl. The error text is never written.
+StrongRef<IData> CreateBinaryBufferDataDescriptor(ModelHandle const& handle, std::string& error);
+StrongRef<IData> CreateBinaryBufferTypeDescriptor(ModelHandle const& handle, std::string& error);
+
+// The module's own initialisation registers no typed-buffer item type: a
+// host module that uses typed buffers calls this once. It registers both
+// item types with a TransientObjectFactory of the creation above and the
+// VolatileBinaryBufferItemIDImpl identifier factory, also by its name.
+void RegisterBinaryBufferItemTypes(ItemLibraryDictionary& dictionary);
 
 // Extension kept by the item-type dictionary, which persists and finally
 // deletes it (hence the virtual destructor, after the two operations).
