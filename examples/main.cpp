@@ -1,9 +1,10 @@
 // Example host: builds a small object database, registers the item types it
 // needs with the item-type dictionary, opens a master item library over the
-// database and reads an asset's model through accessors; then edits the asset
-// through undoable commands run by a command manager, undoes and redoes them,
-// takes a library reference to one value and resolves it back from its text,
-// runs an execution command of its own and undoes it, and commits the
+// database and reads an asset's model through accessors, and a typed buffer's
+// value through the same accessors; then edits the asset through undoable
+// commands run by a command manager, undoes and redoes them, takes a library
+// reference to one value and resolves it back from its text, runs an
+// execution command of its own and undoes it, and commits the
 // database to a directory.
 #include "changes/ValueCommands.h"
 #include "core/DataDescriptor.h"
@@ -25,6 +26,8 @@
 #include <kesta/datamodel/TypeAccessor.h>
 #include <kesta/datamodel/ValueCommandFactories.h>
 
+#include <buffers/buffers.h>
+#include <buffers/standin/testkit.h>
 #include <fyn4/fyn4.h>
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
@@ -104,6 +107,36 @@ void PrintModel(char const* title, dm::MasterItemLibraryAccessor& library,
     dm::DataAccessor root;
     root.AttachTo(model);
     std::printf("%s\n", title);
+    if (!root.IsValid()) {
+        std::printf("  no model: %s\n", error.c_str());
+        return;
+    }
+    PrintTree(root, 0);
+}
+
+// A value in a typed buffer, read through the same accessors and printer as
+// the asset. The host registers the typed-buffer item types itself, as a
+// host module that uses typed buffers does; the buffer's bytes and database
+// outlive the models read from them.
+void PrintBuffer(dm::MasterItemLibraryAccessor& library)
+{
+    Internal::RegisterBinaryBufferItemTypes(*Internal::GetService<ItemLibraryDictionary>("ItemLibraryDictionary"));
+    namespace kit = buffers::standin;
+    auto const i16 = kit::Base(buffers::kTypeInt16, "Int16", 2);
+    auto const i32 = kit::Base(buffers::kTypeInt32, "Int32", 4);
+    auto const dbl = kit::Base(buffers::kTypeDouble, "Double", 8);
+    auto const reading = kit::Complex("Reading", {{"id", i32},
+                                                  {"position", kit::StaticArray("Position", dbl, 3, "axis")},
+                                                  {"samples", kit::DynamicArray("Samples", i16)}});
+    kit::ByteWriter bytes;
+    bytes.Int32(7).Double(1.0).Double(2.5).Double(-4.0).Count(2).Int16(-3).Int16(12);
+    buffers::Database db;
+    std::uint32_t const id = db.Add(reading);
+
+    std::string error;
+    dm::DataAccessor root;
+    root.AttachTo(library.GetModel(dm::CSimpleItemID(db, bytes.Pointer(), id), &error));
+    std::printf("typed buffer of %zu bytes, read through accessors:\n", bytes.Bytes().size());
     if (!root.IsValid()) {
         std::printf("  no model: %s\n", error.c_str());
         return;
@@ -241,6 +274,7 @@ int main(int argc, char** argv)
     RegisterItemTypes();
     dm::MasterItemLibraryAccessor library = dm::InitializeMasterLibrary(mgr, db.source());
     PrintModel("model of the asset, read through accessors:", library, widget);
+    PrintBuffer(library);
 
     PrintAsset("start", db, widget);
 

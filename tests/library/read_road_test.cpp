@@ -1,7 +1,7 @@
 // One read, end to end: a master library over a stand-in database, the
 // volatile item types registered the way plug-in initialisation registers
-// them, the model of an asset, and its whole tree walked through data and
-// type accessors on transient items.
+// them, the model of an asset (or a value in a typed buffer), and its whole
+// tree walked through data and type accessors on transient items.
 #include "core/DataDescriptor.h"
 #include "core/faces/IItemLibrary.h"
 #include "ModuleTypes.h"
@@ -15,6 +15,8 @@
 #include <kesta/datamodel/SimpleItemID.h>
 #include <kesta/datamodel/TypeAccessor.h>
 
+#include <buffers/buffers.h>
+#include <buffers/standin/testkit.h>
 #include <fyn4/standin/database.h>
 #include <fyn4/standin/tempdir.h>
 #include <ruv/standin/testkit.h>
@@ -120,6 +122,50 @@ TEST_F(ReadRoadTest, AssetTreeThroughAccessors)
             master.GetModel(CSimpleItemID(static_cast<fyn4::IValue*>(nullptr)), &error);
         EXPECT_FALSE(none.IsValidContext());
         EXPECT_EQ("Invalid ItemID", error);
+    }
+    master.GetTypedInterface<IItemLibrary>()->Terminate();
+}
+
+// A typed buffer read through the same accessors: its item types registered
+// as a host module that uses typed buffers does.
+TEST_F(ReadRoadTest, TypedBufferTreeThroughAccessors)
+{
+    RegisterBinaryBufferItemTypes(*GetService<ItemLibraryDictionary>("ItemLibraryDictionary"));
+    namespace kit = buffers::standin;
+    auto const i16 = kit::Base(buffers::kTypeInt16, "Int16", 2);
+    auto const dbl = kit::Base(buffers::kTypeDouble, "Double", 8);
+    auto const reading = kit::Complex("Reading", {{"id", kit::Base(buffers::kTypeUInt32, "UInt32", 4)},
+                                                  {"position", kit::StaticArray("Position", dbl, 2, "axis")},
+                                                  {"samples", kit::DynamicArray("Samples", i16, "s")}});
+    kit::ByteWriter bytes;
+    bytes.UInt32(7).Double(1.0).Double(-2.5).Count(2).Int16(-3).Int16(12);
+    buffers::Database buffers;
+    std::uint32_t const id = buffers.Add(reading);
+
+    MasterItemLibraryAccessor master = InitializeMasterLibrary(db.mgr(), db.source());
+    {
+        std::string error;
+        DataAccessor root;
+        root.AttachTo(master.GetModel(CSimpleItemID(buffers, bytes.Pointer(), id), &error));
+        ASSERT_TRUE(root.IsValid()) << error;
+        EXPECT_EQ("value of Reading", root.GetDisplayName());
+        std::vector<std::string> lines;
+        Walk(root, "", lines);
+        EXPECT_EQ((std::vector<std::string>{
+                      " : Reading",
+                      "/id : UInt32 = 7",
+                      "/position : Position",
+                      "/position/0: : Double = 1",
+                      "/position/1: : Double = -2.5",
+                      "/samples : Samples",
+                      "/samples/value of Int16 : Int16 = -3",
+                      "/samples/value of Int16 : Int16 = 12",
+                  }),
+                  lines);
+        // The library gives a new model for every transient item, but the
+        // value keeps its type's.
+        EXPECT_NE(GetAccessorContext(root.GetMemberAt(0)).get(), GetAccessorContext(root.GetMemberAt(0)).get());
+        EXPECT_EQ(GetAccessorContext(root.GetDataType()).get(), GetAccessorContext(root.GetDataType()).get());
     }
     master.GetTypedInterface<IItemLibrary>()->Terminate();
 }
