@@ -2,6 +2,7 @@
 // TypeAccessor. The buffer item types are registered as a host module does;
 // a library double models transient items through those factories.
 #include "core/BinaryBufferDescriptors.h"
+#include "core/DescriptorChecks.h"
 #include "core/ModelTestDoubles.h"
 #include "ModuleTypes.h"
 
@@ -328,12 +329,7 @@ TEST_F(BufferDescriptorFixture, MissingLayoutsAndBytesAnswerEmpty)
     binding.library->requests.clear();
     for (DataAccessor& data : empty) {
         ASSERT_TRUE(data.IsValid());
-        EXPECT_EQ(DataAccessor::eNone, data.GetType());
-        EXPECT_FALSE(data.GetValue().IsValid());
-        EXPECT_EQ(0u, data.GetNbMembers());
-        EXPECT_FALSE(data.GetMemberAt(0).IsValidContext());
-        EXPECT_FALSE(data.GetDataType().IsValidContext());
-        EXPECT_EQ("", data.GetDisplayName());
+        ExpectNothingToRead(data);
         data.SetDisplayNameOverride("named");
         EXPECT_EQ("named", data.GetDisplayName());
     }
@@ -406,21 +402,7 @@ TEST_F(BufferDescriptorFixture, EachDescriptorAnswersItsOwnFace)
     ByteWriter bytes;
     bytes.Int32(1);
     DataAccessor data = Data(bytes, i32);
-    TypeAccessor type = data.GetDataType();
-    ASSERT_TRUE(data.IsValid());
-    ASSERT_TRUE(type.IsValid());
-    TypeAccessor typeOnData;
-    typeOnData.AttachTo(data);
-    DataAccessor dataOnType;
-    dataOnType.AttachTo(type);
-    EXPECT_FALSE(typeOnData.IsValid());
-    EXPECT_FALSE(dataOnType.IsValid());
-    EXPECT_EQ(kNoInterfaceID, data.GetTypedInterface<IDataDescriptor>()->GetInterfaceID());
-    EXPECT_EQ(kNoInterfaceID, type.GetTypedInterface<IDataTypeDescriptor>()->GetInterfaceID());
-    StrongRef<IData> const model = GetAccessorContext(data)->GetData();
-    StrongRef<IContext> const none;
-    EXPECT_NE(nullptr, model->GetInterface(kNotifyHandlerInterfaceID, none));
-    EXPECT_NE(nullptr, model->GetInterface(kItemInternalInterfaceID, none));
+    ExpectDescriptorFaces(data, data.GetDataType());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // volatile factories make their models.
 #include "core/DataDescriptor.h"
 #include "core/DataTypeDescriptor.h"
+#include "core/DescriptorChecks.h"
 #include "core/VolatileObjectFactories.h"
 #include "core/ModelTestDoubles.h"
 #include "ModuleTypes.h"
@@ -289,12 +290,7 @@ TEST_F(DescriptorFixture, DescriptorWithoutValue)
     CreateClientContextForIData(model, data);
     ASSERT_TRUE(data.IsValid());
     binding.library->requests.clear();
-    EXPECT_EQ(DataAccessor::eNone, data.GetType());
-    EXPECT_EQ(0u, data.GetNbMembers());
-    EXPECT_FALSE(data.GetMemberAt(0).IsValidContext());
-    EXPECT_EQ("", data.GetDisplayName());
-    EXPECT_FALSE(data.GetValue().IsValid());
-    EXPECT_FALSE(data.GetDataType().IsValidContext());
+    ExpectNothingToRead(data);
     EXPECT_TRUE(binding.library->requests.empty());
     data.SetDisplayNameOverride("named");
     EXPECT_EQ("named", data.GetDisplayName());
@@ -407,44 +403,13 @@ TEST_F(DescriptorFixture, DescriptorWithoutType)
 
 TEST_F(DescriptorFixture, EachDescriptorAnswersItsOwnFace)
 {
-    DataAccessor data = Root();
-    TypeAccessor type = Type(point);
-    ASSERT_TRUE(data.IsValid());
-    ASSERT_TRUE(type.IsValid());
-
-    // Each kind bound onto the other's model finds no face; bound back, it does.
-    DataAccessor dataOnType;
-    dataOnType.AttachTo(type);
-    TypeAccessor typeOnData;
-    typeOnData.AttachTo(data);
-    EXPECT_TRUE(dataOnType.IsValidContext());
-    EXPECT_FALSE(dataOnType.IsValid());
-    EXPECT_FALSE(typeOnData.IsValid());
-    typeOnData.AttachTo(type);
-    EXPECT_TRUE(typeOnData.IsValid());
-
-    EXPECT_EQ(kNoInterfaceID, data.GetTypedInterface<IDataDescriptor>()->GetInterfaceID());
-    EXPECT_EQ(kNoInterfaceID, type.GetTypedInterface<IDataTypeDescriptor>()->GetInterfaceID());
-
-    // The model answers the faces of every model too.
-    StrongRef<IData> const model = GetAccessorContext(data)->GetData();
-    StrongRef<IContext> const none;
-    EXPECT_EQ(static_cast<IData*>(model.get()), model->GetInterface(kUnspecifiedInterfaceID, none));
-    EXPECT_NE(nullptr, model->GetInterface(kNotifyHandlerInterfaceID, none));
-    EXPECT_NE(nullptr, model->GetInterface(kItemInternalInterfaceID, none));
-    EXPECT_EQ(nullptr, model->GetInterface(kTypeInterfaceID, none));
-    EXPECT_EQ(nullptr, model->GetInterface(kContextBindingInterfaceID, none));
+    ExpectDescriptorFaces(Root(), Type(point));
 }
 
 TEST(DescriptorAccessorTest, AccessorsWithoutAFaceAnswerEmpty)
 {
     DataAccessor data;
-    EXPECT_EQ(DataAccessor::eNone, data.GetType());
-    EXPECT_FALSE(data.GetValue().IsValid());
-    EXPECT_EQ(0u, data.GetNbMembers());
-    EXPECT_FALSE(data.GetMemberAt(0).IsValidContext());
-    EXPECT_FALSE(data.GetDataType().IsValidContext());
-    EXPECT_EQ("", data.GetDisplayName());
+    ExpectNothingToRead(data);
     data.SetDisplayNameOverride("ignored");
     EXPECT_EQ(nullptr, data.GetModifier());
 

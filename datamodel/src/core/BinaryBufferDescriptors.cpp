@@ -30,6 +30,27 @@ Lumenkast::Ptr<buffers::Descriptor> FindDescriptor(buffers::Database const* data
     return database->GetDescriptor(id);
 }
 
+// The answer for the layout's kind, the first that fits: static array,
+// dynamic array, base type, complex type; none without a layout.
+template <class Kind>
+Kind ByKind(Lumenkast::Ptr<buffers::Descriptor> const& layout, Kind none, Kind staticArray, Kind dynamicArray,
+            Kind base, Kind complex)
+{
+    if (!layout) {
+        return none;
+    }
+    if (layout->IsStaticArray()) {
+        return staticArray;
+    }
+    if (layout->IsDynamicArray()) {
+        return dynamicArray;
+    }
+    if (layout->IsBaseType()) {
+        return base;
+    }
+    return layout->IsComplexType() ? complex : none;
+}
+
 // The value's first sizeof(Stored) bytes, widened by the setter's argument
 // type (signed kinds sign-extend); nothing when the value is shorter.
 template <class Stored, class Arg>
@@ -151,23 +172,8 @@ Lumenkast::Ptr<buffers::Descriptor> CBinaryBufferDataDescriptor::GetDescriptor()
 
 DataAccessor::eType CBinaryBufferDataDescriptor::GetType(DataAccessor const&)
 {
-    Lumenkast::Ptr<buffers::Descriptor> const layout = GetDescriptor();
-    if (!layout) {
-        return DataAccessor::eNone;
-    }
-    if (layout->IsStaticArray()) {
-        return DataAccessor::eStaticArray;
-    }
-    if (layout->IsDynamicArray()) {
-        return DataAccessor::eDynamicArray;
-    }
-    if (layout->IsBaseType()) {
-        return DataAccessor::eBaseValue;
-    }
-    if (layout->IsComplexType()) {
-        return DataAccessor::eComplexValue;
-    }
-    return DataAccessor::eNone;
+    return ByKind(GetDescriptor(), DataAccessor::eNone, DataAccessor::eStaticArray, DataAccessor::eDynamicArray,
+                  DataAccessor::eBaseValue, DataAccessor::eComplexValue);
 }
 
 CSimpleValue CBinaryBufferDataDescriptor::GetValue(DataAccessor const&)
@@ -317,20 +323,8 @@ std::string CBinaryBufferTypeDescriptor::GetTypeAsString(TypeAccessor const&, bo
 
 TypeAccessor::eType CBinaryBufferTypeDescriptor::GetContentType(TypeAccessor const&)
 {
-    Lumenkast::Ptr<buffers::Descriptor> const layout = GetDescriptor();
-    if (!layout) {
-        return TypeAccessor::eBaseType;
-    }
-    if (layout->IsStaticArray()) {
-        return TypeAccessor::eStaticArrayType;
-    }
-    if (layout->IsDynamicArray()) {
-        return TypeAccessor::eDynamicArrayType;
-    }
-    if (layout->IsComplexType()) {
-        return TypeAccessor::eComplexType;
-    }
-    return TypeAccessor::eBaseType;
+    return ByKind(GetDescriptor(), TypeAccessor::eBaseType, TypeAccessor::eStaticArrayType,
+                  TypeAccessor::eDynamicArrayType, TypeAccessor::eBaseType, TypeAccessor::eComplexType);
 }
 
 void CBinaryBufferTypeDescriptor::GetEnumDefinition(TypeAccessor const&, std::map<int, std::string>&) {}
