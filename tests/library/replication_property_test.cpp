@@ -1,12 +1,16 @@
 // Random histories on a master, from a fixed seed: sets, plain and
-// transaction-aware complexes (nested), wrapped complexes, undo and redo,
-// slaves catching up by blocks of random bounds, slaves reset. After the
-// last catch-up every slave's database equals the master's and its undo
-// history has the master's length.
+// transaction-aware complexes (nested), wrapped complexes, item tags, change
+// blocks (nested), undo and redo, slaves catching up by blocks of random
+// bounds, slaves reset. After the last catch-up every slave's database, tags
+// included, equals the master's and its undo history has the master's length.
 //
 // KESTA_REPLICATION_SEQUENCES sets the number of sequences (a modest default
 // keeps the test run short), KESTA_REPLICATION_SEED the seed.
 #include "ReplicationFixture.h"
+
+#include <kesta/datamodel/Internal/IItemLibraryClient.h>
+#include <kesta/datamodel/ItemLibraryModifierAccessor.h>
+#include <kesta/datamodel/SimpleItemID.h>
 
 #include <zan/fwk/standin/testkit.h>
 
@@ -44,6 +48,10 @@ protected:
                                                                      database->mgr()));
         master = InitializeMasterLibrary(database->mgr(), database->source());
         InstallTransactionSupportOnCommandManager(&host);
+        GetAccessorContext(master)->RegisterClient(static_cast<IItemLibraryClient*>(&counter), kItemLibraryClientTag,
+                                                   kNoIndex);
+        blocked.clear();
+        unblocked.clear();
         for (int i = 0; i < kSlaves; ++i) {
             ASSERT_TRUE(AddSlave().IsValid());
         }
@@ -54,6 +62,9 @@ protected:
         UninstallTransactionSupportFromCommandManager();
         host.Reset();
         macros.clear();
+        if (StrongRef<IContext> const context = GetAccessorContext(master)) {
+            context->UnregisterClient(static_cast<IItemLibraryClient*>(&counter), kItemLibraryClientTag, kNoIndex);
+        }
         if (ItemLibrary* const library = Library(master)) {
             library->Terminate();
         }
@@ -104,11 +115,58 @@ protected:
         return macro;
     }
 
+    ItemLibraryModifierAccessor Modifier() const
+    {
+        ItemLibraryModifierAccessor modifier;
+        modifier.AttachTo(master);
+        return modifier;
+    }
+
+    // New tags on an asset: in a change block of their own when they are the
+    // first thing of a complex one deep.
+    void RandomTags()
+    {
+        int const asset = Pick(kAssets);
+        std::string const tags = "t" + std::to_string(Pick(1000));
+        trace << " tags" << asset << "=" << tags;
+        ASSERT_TRUE(Modifier().SetItemTags(CSimpleItemID(assets[static_cast<std::size_t>(asset)].c_str(),
+                                                         LibType::gData, nullptr),
+                                           "tags", tags.c_str(), &host));
+    }
+
+    // A change block: at the top, a complex opened by a strict begin; inside
+    // another block, a nested one.
+    void RandomBlock(int depth)
+    {
+        ItemLibraryModifierAccessor const modifier = Modifier();
+        bool const top = blocks == 0;
+        trace << (top ? " block(" : " inner(");
+        if (top) {
+            host.BeginComplex("block", nullptr);
+            ASSERT_TRUE(modifier.BeginChanges(true, &host));
+        } else {
+            ASSERT_TRUE(modifier.BeginChanges(false, &host));
+        }
+        ++blocks;
+        for (int i = Pick(4); i > 0 && !HasFatalFailure(); --i) {
+            RandomChange(depth + 1);
+        }
+        --blocks;
+        modifier.EndChanges(&host);
+        if (top) {
+            host.CloseComplex();
+        }
+        trace << ")";
+    }
+
     // One change on the master: a set, a transaction-aware complex, a
-    // wrapped complex, or a plain complex of further changes.
+    // wrapped complex, tags, a plain complex of further changes, or a change
+    // block. A history entry holds at most one outermost block: blocks open
+    // only at the top or inside a block.
     void RandomChange(int depth)
     {
-        switch (Pick(depth < 2 ? 4 : 3)) {
+        int const kinds = depth < 2 ? ((depth == 0 || blocks > 0) ? 6 : 5) : 4;
+        switch (Pick(kinds)) {
         case 0:
             ASSERT_TRUE(Set(RandomStep()));
             break;
@@ -130,6 +188,12 @@ protected:
             trace << ")";
             break;
         }
+        case 3:
+            RandomTags();
+            break;
+        case 5:
+            RandomBlock(depth);
+            break;
         default:
             trace << " begin";
             host.BeginComplex("plain", nullptr);
@@ -140,6 +204,41 @@ protected:
             trace << " end";
             break;
         }
+    }
+
+    // One change at the top of the host's history; whether its entry holds
+    // a change block (the library's clients heard one begin).
+    void TopChange()
+    {
+        std::size_t const entries = host.GetUndoCount();
+        int const begins = counter.begins;
+        RandomChange(0);
+        if (host.GetUndoCount() > entries) {
+            blocked.push_back(counter.begins > begins);
+            unblocked.clear();
+        }
+    }
+
+    // Undo or redo on the host. An entry with a change block logs exactly
+    // one metacommand through the block's guards; for any other entry the
+    // host logs it.
+    bool UndoOrRedo(bool undo)
+    {
+        std::vector<bool>& from = undo ? blocked : unblocked;
+        std::vector<bool>& to = undo ? unblocked : blocked;
+        bool const block = from.back();
+        std::uint64_t const before = Sync().GetLatestVersion();
+        if (!(undo ? host.Undo() : host.Redo())) {
+            return false;
+        }
+        from.pop_back();
+        to.push_back(block);
+        std::uint64_t const logged = Sync().GetLatestVersion() - before;
+        EXPECT_EQ(block ? 1u : 0u, logged);
+        if (!block) {
+            undo ? Sync().CallUndoOnSlaves() : Sync().CallRedoOnSlaves();
+        }
+        return logged == (block ? 1u : 0u);
     }
 
     // A block of random bounds around the slave's version.
@@ -166,16 +265,16 @@ protected:
             int const choice = Pick(100);
             SlaveItemLibraryAccessor const& slave = slaves[static_cast<std::size_t>(Pick(kSlaves))];
             if (choice < 45) {
-                RandomChange(0);
+                TopChange();
             } else if (choice < 60) {
                 trace << " undo";
                 if (host.CanUndo()) {
-                    ASSERT_TRUE(Undo());
+                    ASSERT_TRUE(UndoOrRedo(true));
                 }
             } else if (choice < 70) {
                 trace << " redo";
                 if (host.CanRedo()) {
-                    ASSERT_TRUE(Redo());
+                    ASSERT_TRUE(UndoOrRedo(false));
                 }
             } else if (choice < 95) {
                 CatchUp(slave);
@@ -188,6 +287,7 @@ protected:
                 return;
             }
         }
+        ASSERT_EQ(0u, Library(master)->GetChangeNesting());
         std::string const expected = State(master);
         for (SlaveItemLibraryAccessor const& slave : slaves) {
             while (slave.GetCurrentVersion() < master.GetCurrentVersion()) {
@@ -208,6 +308,24 @@ protected:
 
     std::unique_ptr<fyn4::standin::Database> database;
     std::deque<IntrusiveRef<zan::fwk::CBaseCommand>> macros;  // wrapped, not owned by wrappers
+    // Counts the change blocks the master's library clients hear of.
+    struct BeginCounter : IItemLibraryClient {
+        void OnBeginChanges(ItemLibraryAccessor&) override { ++begins; }
+        void OnEndChanges(ItemLibraryAccessor&) override {}
+        void OnLibraryTerminated(ItemLibraryAccessor&) override {}
+        void OnItemNameChanged(ItemLibraryAccessor&, ItemID const&) override {}
+        void OnItemTagsChanged(ItemLibraryAccessor&, ItemID const&, char const*) override {}
+        void OnItemAccessStateChanged(ItemLibraryAccessor&, ItemID const&, long) override {}
+        void OnBeforeCommit(ItemLibraryAccessor&, bool&) override {}
+        void OnAfterCommit(ItemLibraryAccessor&) override {}
+        int begins = 0;
+    };
+
+    BeginCounter counter;
+    // Per entry of the host's history and redo list: whether it holds a block.
+    std::vector<bool> blocked;
+    std::vector<bool> unblocked;
+    int blocks = 0;  // change blocks open on the master
     std::mt19937_64 random;
     std::ostringstream trace;
 };

@@ -5,6 +5,7 @@
 #include "library/CItemLibraryDictionary.h"
 
 #include <kesta/datamodel/GetService.h>
+#include <kesta/datamodel/Internal/CNotificationMarker.h>
 #include <kesta/datamodel/Internal/CTransactionDictionary.h>
 #include <kesta/datamodel/Internal/NotificationInfo.h>
 #include <kesta/datamodel/Internal/SyncTransactions.h>
@@ -41,6 +42,7 @@ ModuleServices SetUpModuleTypes()
     }
     if (services.transactions != nullptr) {
         Internal::RegisterSyncTransactionTypes(*services.transactions);
+        Internal::RegisterChangeTransactionTypes(*services.transactions);
         Internal::RegisterNotificationTransactionTypes(*services.transactions);
     }
     return services;

@@ -14,6 +14,7 @@
 #include <kesta/datamodel/Internal/CTransactionSyncManager.h>
 #include <kesta/datamodel/Internal/SyncTransactions.h>
 #include <kesta/datamodel/ItemLibrary.h>
+#include <kesta/datamodel/ItemLibraryModifierAccessor.h>
 #include <kesta/datamodel/MasterItemLibraryAccessor.h>
 #include <kesta/datamodel/SlaveItemLibraryAccessor.h>
 #include <kesta/datamodel/TransactionSupport.h>
@@ -127,13 +128,14 @@ protected:
         return true;
     }
 
-    // What a commit to disk does to the versions and the slaves, around the
-    // stand-in's commit.
+    // The master's commit to disk.
     void Commit()
     {
-        Sync().DBIsBeingCommited();
-        Library(master)->MarkSlavesAfterCommit();
-        ASSERT_EQ(fyn4::FYN_OK, db.Commit());
+        ItemLibraryModifierAccessor modifier;
+        modifier.AttachTo(master);
+        bool vetoed = true;
+        ASSERT_TRUE(modifier.CommitToDisk(vetoed, nullptr, false, QelUID()));
+        ASSERT_FALSE(vetoed);
     }
 
     SlaveItemLibraryAccessor& AddSlave()
@@ -142,13 +144,15 @@ protected:
         return slaves.back();
     }
 
-    // Every asset's text in the library's database, one line each.
+    // Every asset's text in the library's database, with its "tags"
+    // metadata, one line each.
     std::string State(ItemLibraryAccessor const& library) const
     {
         fyn4::IDataModelMgr* const mgr = ManagerOf(library);
         std::string text;
         for (std::string const& id : assets) {
-            text += fyn4::standin::Text(mgr, fyn4::standin::At(mgr, id, "")) + "\n";
+            text += fyn4::standin::Text(mgr, fyn4::standin::At(mgr, id, "")) + " tags " +
+                    fyn4::standin::Text(mgr, fyn4::standin::MetaData(mgr, id, "tags")) + "\n";
         }
         return text;
     }

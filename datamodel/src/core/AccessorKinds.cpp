@@ -3,6 +3,7 @@
 #include <kesta/datamodel/ItemLibraryAccessor.h>
 #include <kesta/datamodel/ItemLibraryModifierAccessor.h>
 #include <kesta/datamodel/Internal/ItemLibraryInternalAccessor.h>
+#include <kesta/datamodel/Internal/ItemLibraryModifierInternalAccessor.h>
 #include <kesta/datamodel/LowLevelItemLibraryAccessor.h>
 #include <kesta/datamodel/MasterItemLibraryAccessor.h>
 #include <kesta/datamodel/SlaveItemLibraryAccessor.h>
@@ -44,6 +45,8 @@ KESTA_DEFINE_ACCESSOR_KIND(ItemAccessor, BaseAccessor, kItemInterfaceID)
 
 namespace Internal {
 KESTA_DEFINE_ACCESSOR_KIND(ItemLibraryInternalAccessor, ItemLibraryAccessor, kItemLibraryInternalInterfaceID)
+KESTA_DEFINE_ACCESSOR_KIND(ItemLibraryModifierInternalAccessor, ItemLibraryModifierAccessor,
+                           kItemLibraryModifierInterfaceID)
 }
 
 #undef KESTA_DEFINE_ACCESSOR_KIND

@@ -122,6 +122,9 @@ public:
 
     ItemIndexTable const& GetItemIndexTable() const { return m_index; }
 
+    // The depth of open change blocks, as the dispatcher has counted them.
+    std::uint64_t GetChangeNesting() const { return m_changeNesting; }
+
     // -- IItemLibrary (every face that carries it) --------------------------
 
     ItemID const& GetLibraryItem() override;
@@ -206,6 +209,23 @@ public:
     void OnUIChange(ItemAccessor& item) override;
 
 private:
+    // -- Change side --------------------------------------------------------
+
+    // A new marker addressed to the library's own item, owned by the caller.
+    CNotificationMarker* MakeLibraryMarker(int type, IBaseNotificationInfo* doPayload,
+                                           IBaseNotificationInfo* undoPayload);
+    // Makes such a marker and runs it in the manager (not null).
+    void RunLibraryMarker(zan::fwk::ICommandManager* manager, int type, IBaseNotificationInfo* doPayload,
+                          IBaseNotificationInfo* undoPayload);
+    // Content clients first, then library clients.
+    void TellBeginChanges();
+    void TellEndChanges();
+    // A payload for an item goes to its live model, wrapped in a begin and an
+    // end of changes outside a change block.
+    void DispatchToItem(ItemID const& item, IBaseNotificationInfo* payload);
+    // Every live model of an indexed persistent item of that object.
+    void ReleaseModelsOfObject(std::string const& objectId);
+
     using SpecialisationKey = std::pair<ItemID, ArgumentList>;
     using BuiltTypeKey = std::pair<std::string, ArgumentList>;
 

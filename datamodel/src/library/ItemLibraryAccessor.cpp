@@ -2,6 +2,7 @@
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemLibraryAccessor.h>
 #include <kesta/datamodel/ItemLibraryModifierAccessor.h>
+#include <kesta/datamodel/Internal/ItemLibraryModifierInternalAccessor.h>
 #include <kesta/datamodel/MasterItemLibraryAccessor.h>
 #include <kesta/datamodel/SlaveItemLibraryAccessor.h>
 
@@ -82,6 +83,43 @@ void ItemLibraryModifierAccessor::EndChanges(zan::fwk::ICommandManager* manager)
 {
     CallInterface(&Internal::IItemLibraryModifyInternal::EndChanges, manager);
 }
+
+void ItemLibraryModifierAccessor::Backcomp(bool start, ItemID const& item, zan::fwk::ICommandManager* manager) const
+{
+    CallInterface(&Internal::IItemLibraryModifyInternal::Backcomp, start, item, manager);
+}
+
+bool ItemLibraryModifierAccessor::CommitToDisk(bool& vetoed, std::list<std::string>* errors, bool flag,
+                                               QelUID const& commitId) const
+{
+    vetoed = false;
+    return CallInterface(&Internal::IItemLibraryModifyInternal::CommitToDisk, vetoed, errors, flag, commitId);
+}
+
+bool ItemLibraryModifierAccessor::SetItemTags(ItemID const& item, char const* key, char const* tags,
+                                              zan::fwk::ICommandManager* manager) const
+{
+    return CallInterface(&Internal::IItemLibraryModifyInternal::SetItemTags, item, key, tags, manager);
+}
+
+namespace Internal {
+
+CNotificationMarker* ItemLibraryModifierInternalAccessor::CreateItemAdded(ItemID const& item) const
+{
+    return CallInterface(&IItemLibraryModifyInternal::CreateItemAdded, item);
+}
+
+CNotificationMarker* ItemLibraryModifierInternalAccessor::CreateItemToBeRemoved(ItemID const& item) const
+{
+    return CallInterface(&IItemLibraryModifyInternal::CreateItemToBeRemoved, item);
+}
+
+CNotificationMarker* ItemLibraryModifierInternalAccessor::CreateDBSourceItemToBeRemoved(char const* objectId) const
+{
+    return CallInterface(&IItemLibraryModifyInternal::CreateDBSourceItemToBeRemoved, objectId);
+}
+
+}  // namespace Internal
 
 namespace {
 char const kOutOfSynchText[] = "Database was committed by the MasterItemLibrary; SlaveItemLibrary must be reset";

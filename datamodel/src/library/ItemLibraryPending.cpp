@@ -95,36 +95,6 @@ std::vector<IContentInfo*> const& ItemLibrary::GetContent()
     return none;
 }
 
-// Change blocks and the dispatcher.
-bool ItemLibrary::BeginChanges(bool, zan::fwk::ICommandManager*)
-{
-    return false;
-}
-void ItemLibrary::EndChanges(zan::fwk::ICommandManager*) {}
-void ItemLibrary::Backcomp(bool, ItemID const&, zan::fwk::ICommandManager*) {}
-CNotificationMarker* ItemLibrary::CreateItemAdded(ItemID const&)
-{
-    return nullptr;
-}
-CNotificationMarker* ItemLibrary::CreateItemToBeRemoved(ItemID const&)
-{
-    return nullptr;
-}
-CNotificationMarker* ItemLibrary::CreateDBSourceItemToBeRemoved(char const*)
-{
-    return nullptr;
-}
-bool ItemLibrary::CommitToDisk(bool& vetoed, std::list<std::string>*, bool, QelUID const&)
-{
-    vetoed = false;
-    return false;
-}
-bool ItemLibrary::SetItemTags(ItemID const&, char const*, char const*, zan::fwk::ICommandManager*)
-{
-    return false;
-}
-void ItemLibrary::DispatchNotification(ItemID const&, IBaseNotificationInfo*) {}
-
 }  // namespace Internal
 }  // namespace datamodel
 }  // namespace kesta

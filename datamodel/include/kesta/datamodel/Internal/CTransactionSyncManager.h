@@ -63,6 +63,8 @@ public:
     std::uint64_t GetLastLoadVersion() const { return m_lastLoadVersion; }
     // A commit to disk is under way: the whole log is in the committed data.
     void DBIsBeingCommited() { m_lastLoadVersion = m_log.size(); }
+    // A commit that failed puts back the version it claimed.
+    void RestoreLastLoadVersion(std::uint64_t version) { m_lastLoadVersion = version; }
     // Empties out, then appends the entries i with from <= i < min(to, length).
     void GetTransactionsInRange(std::vector<TransactionLogEntry>& out, std::uint64_t from, std::uint64_t to) const;
 

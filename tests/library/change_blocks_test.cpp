@@ -1,0 +1,294 @@
+// Change blocks and what the library's clients hear of them: nesting, undo
+// and redo through the guards, tags, item payloads, item markers, and the
+// bytes the sync manager logs for them.
+#include "ChangeFixture.h"
+
+#include <kesta/datamodel/Internal/ItemLibraryModifierInternalAccessor.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace changes;
+
+class ChangeBlockTest : public ChangeFixture {
+protected:
+    // Runs a script of space-separated steps on the master's host manager:
+    //   ( )      BeginComplex, CloseComplex
+    //   B b x    BeginChanges: not strict, strict (granted), strict (refused)
+    //   E        EndChanges
+    //   T<i>=v   SetItemTags on asset i
+    //   U R      Undo, Redo on the host (the library logs them itself)
+    void Run(std::string const& script)
+    {
+        std::istringstream steps(script);
+        std::string step;
+        ItemLibraryModifierAccessor const modifier = Modifier(master);
+        while (steps >> step) {
+            SCOPED_TRACE(step);
+            switch (step[0]) {
+            case '(':
+                host.BeginComplex("block", nullptr);
+                break;
+            case ')':
+                host.CloseComplex();
+                break;
+            case 'B':
+                ASSERT_TRUE(modifier.BeginChanges(false, &host));
+                break;
+            case 'b':
+                ASSERT_TRUE(modifier.BeginChanges(true, &host));
+                break;
+            case 'x':
+                ASSERT_FALSE(modifier.BeginChanges(true, &host));
+                break;
+            case 'E':
+                modifier.EndChanges(&host);
+                break;
+            case 'T':
+                ASSERT_TRUE(Tag(step[1] - '0', step.substr(3)));
+                break;
+            case 'U':
+                ASSERT_TRUE(host.Undo());
+                break;
+            case 'R':
+                ASSERT_TRUE(host.Redo());
+                break;
+            default:
+                FAIL() << "unknown step";
+            }
+        }
+    }
+
+    // The log's metacommands only, in order.
+    std::string Metacommands() const
+    {
+        std::string text;
+        for (std::string const& token : Log()) {
+            if (token == "begin" || token == "end" || token == "undo" || token == "redo") {
+                text += (text.empty() ? "" : " ") + token;
+            }
+        }
+        return text;
+    }
+
+    std::string Heard()
+    {
+        std::string text;
+        for (std::string const& line : TakeHeard()) {
+            text += (text.empty() ? "" : ", ") + line;
+        }
+        return text;
+    }
+};
+
+std::string const kBlock = "m:content begin, m:begin, m:content end, m:end";
+
+struct BlockCase {
+    char const* name;
+    char const* script;
+    std::string heard;
+    char const* metacommands;
+};
+
+std::ostream& operator<<(std::ostream& out, BlockCase const& c)
+{
+    return out << c.name;
+}
+
+BlockCase const kBlockCases[] = {
+    {"nested blocks are one", "( b B E E )", kBlock, "begin end"},
+    {"undo and redo of a closed block", "( b E ) U R", kBlock + ", " + kBlock + ", " + kBlock,
+     "begin end undo redo"},
+    {"undo and redo with a nested block", "( b ( B E ) E ) U R", kBlock + ", " + kBlock + ", " + kBlock,
+     "begin begin end end undo redo"},
+    {"strict at depth 0", "x", "", ""},
+    {"strict in a populated complex", "( B x E )", kBlock, "begin end"},
+    {"strict two complexes deep", "( ( x ) )", "", "begin begin end end"},
+    {"an end without a block", "( E )", "", "begin end"},
+    {"tags in a block of their own", "T0=red", "m:content begin, m:begin, m:tags a0 tags=red, m:content end, m:end",
+     "begin end"},
+    {"tags undone and redone", "T0=red U R",
+     "m:content begin, m:begin, m:tags a0 tags=red, m:content end, m:end, "
+     "m:content begin, m:begin, m:tags a0 tags=-, m:content end, m:end, "
+     "m:content begin, m:begin, m:tags a0 tags=red, m:content end, m:end",
+     "begin end undo redo"},
+    {"tags inside an open block", "( b T0=red T1=blue E ) U",
+     "m:content begin, m:begin, m:tags a0 tags=red, m:tags a1 tags=blue, m:content end, m:end, "
+     "m:content begin, m:begin, m:tags a1 tags=-, m:tags a0 tags=-, m:content end, m:end",
+     "begin end undo"},
+};
+
+class BlockCaseTest : public ChangeBlockTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlockCaseTest, WhatClientsHear)
+{
+    BlockCase const& c = GetParam();
+    Listen(master, "m");
+    Run(c.script);
+    EXPECT_EQ(c.heard, Heard());
+    EXPECT_EQ(c.metacommands, Metacommands());
+    EXPECT_EQ(0u, Library(master)->GetChangeNesting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, BlockCaseTest, ::testing::ValuesIn(kBlockCases));
+
+TEST_F(ChangeBlockTest, ContentClientsHearFirstAndEveryClientInListOrder)
+{
+    Listen(master, "one");
+    Listen(master, "two", false);
+    Listen(master, "three");
+    Run("( b E )");
+    EXPECT_EQ("one:content begin, three:content begin, one:begin, two:begin, three:begin, "
+              "one:content end, three:content end, one:end, two:end, three:end",
+              Heard());
+}
+
+TEST_F(ChangeBlockTest, BeginMarkerIsLoggedAsItsBytes)
+{
+    Run("( b E )");
+    std::vector<TransactionLogEntry> entries;
+    Sync().GetTransactionsInRange(entries, 1, 2);  // after the complex's begin
+    ASSERT_EQ(1u, entries.size());
+
+    using namespace txntest;
+    Bytes const expected = Cat({Str("ItemNotification"), B({0, 0, 0, 1}), Str("BaseItemIDImpl"),
+                                Str("1Kesta_item_library _ItemLibrary "), B({0, 0, 0, 3}), B({1}),
+                                Str("ItemLib begin change Notification"), B({1}),
+                                Str("ItemLib end change Notification")});
+    EXPECT_EQ(157u, expected.size());
+    EXPECT_EQ(expected, *entries[0]);
+
+    // The end's first marker is logged after its first run, with type 5;
+    // its guard is not a transaction and is logged as absent.
+    ASSERT_EQ(6u, Log().size());
+    Sync().GetTransactionsInRange(entries, 3, 4);
+    IntrusiveRef<CNotificationMarker> const e1 = ReadBack<CNotificationMarker>(*entries[0], master);
+    ASSERT_TRUE(e1);
+    EXPECT_EQ(5, e1->GetType());
+    EXPECT_EQ(nullptr, e1->GetDoPayload());
+    EXPECT_EQ(nullptr, e1->GetUndoPayload());
+}
+
+TEST_F(ChangeBlockTest, SetItemTagsReachesSlavesAndTheirClients)
+{
+    SlaveItemLibraryAccessor& slave = AddSlave();
+    Listen(slave, "s");
+    Run("T0=red T1=blue");
+    ASSERT_TRUE(Apply(slave, 0, master.GetCurrentVersion()));
+    EXPECT_EQ("red", Tags(slave, 0));
+    EXPECT_EQ("blue", Tags(slave, 1));
+    EXPECT_EQ("s:content begin, s:begin, s:tags a0 tags=red, s:content end, s:end, "
+              "s:content begin, s:begin, s:tags a1 tags=blue, s:content end, s:end",
+              Heard());
+
+    Run("U");
+    ASSERT_TRUE(Apply(slave, slave.GetCurrentVersion(), master.GetCurrentVersion()));
+    EXPECT_EQ("red", Tags(slave, 0));
+    EXPECT_EQ("-", Tags(slave, 1));
+    Run("T0=green U R U");
+    ASSERT_TRUE(Apply(slave, slave.GetCurrentVersion(), master.GetCurrentVersion()));
+    EXPECT_EQ("red", Tags(slave, 0));  // the old tags again
+    EXPECT_EQ("-", Tags(slave, 1));
+    EXPECT_EQ(State(master), State(slave));
+
+}
+
+TEST_F(ChangeBlockTest, OnlyAMasterLogsItsGuards)
+{
+    SlaveItemLibraryAccessor& slave = AddSlave();
+    zan::fwk::CBaseUndoManager own;
+    ItemLibraryModifierAccessor const modifier = Modifier(slave);
+    own.BeginComplex("slave block", nullptr);
+    ASSERT_TRUE(modifier.BeginChanges(true, &own));
+    modifier.EndChanges(&own);
+    own.CloseComplex();
+    ASSERT_TRUE(own.Undo());
+    ASSERT_TRUE(own.Redo());
+    EXPECT_EQ(0u, master.GetCurrentVersion());
+}
+
+TEST_F(ChangeBlockTest, SetItemTagsNeedsAManagerAndADatabase)
+{
+    ItemLibraryModifierAccessor const modifier = Modifier(master);
+    EXPECT_FALSE(modifier.SetItemTags(Item(0), kTagsKey, "red", nullptr));
+    EXPECT_FALSE(ItemLibraryModifierAccessor().SetItemTags(Item(0), kTagsKey, "red", &host));
+    EXPECT_EQ(0u, master.GetCurrentVersion());
+    Library(master)->Terminate();
+    EXPECT_FALSE(modifier.SetItemTags(Item(0), kTagsKey, "red", &host));
+    EXPECT_EQ(0u, host.GetUndoCount());
+}
+
+TEST_F(ChangeBlockTest, SetItemTagsThatCannotBeMadeLeavesNothingBehind)
+{
+    int const markers = CNotificationMarker::m_sInstanceCount;
+    db.SetXMLServiceAvailable(false);  // the value's text form cannot be made
+    EXPECT_THROW(Tag(0, "red"), fyn4::ExBase::NullPtr);
+    db.SetXMLServiceAvailable(true);
+    EXPECT_EQ(markers, CNotificationMarker::m_sInstanceCount);
+    EXPECT_EQ(0, host.GetComplexDepth());
+    EXPECT_EQ(0u, Library(master)->GetChangeNesting());
+    EXPECT_EQ(0u, master.GetCurrentVersion());
+    EXPECT_EQ("", Heard());
+}
+
+TEST_F(ChangeBlockTest, ItemPayloadsReachLiveModelsWrappedOutsideBlocks)
+{
+    Listen(master, "m");
+    WatchItem(0, "i0");
+    WatchItem(1, "i1");
+    ItemLibraryInternalAccessor internal;
+    internal.AttachTo(master);
+    IntrusiveRef<IBaseNotificationInfo> const payload = MakeIntrusive<TopoPayload>();
+    IntrusiveRef<CNotificationMarker> const marker = MakeIntrusive<CNotificationMarker>(
+        CNotificationMarker::kSendOnDo, Item(1), internal, payload.get(), nullptr);
+    marker->AddClient(Item(2));  // no live model: dropped
+    marker->AddClient(Item(0));
+
+    ASSERT_TRUE(host.ExecuteCommand(marker.get(), true));
+    EXPECT_EQ("m:content begin, m:begin, i1:topo, m:content end, m:end, "
+              "m:content begin, m:begin, i0:topo, m:content end, m:end",
+              Heard());
+
+    host.BeginComplex("block", nullptr);
+    ASSERT_TRUE(Modifier(master).BeginChanges(true, &host));
+    TakeHeard();
+    ASSERT_TRUE(marker->DoAction());
+    EXPECT_EQ("i1:topo, i0:topo", Heard());
+    Modifier(master).EndChanges(&host);
+    host.CloseComplex();
+}
+
+TEST_F(ChangeBlockTest, ItemMarkersTellContentClientsAndReleaseModels)
+{
+    Listen(master, "m");
+    WatchItem(0, "i0");
+    WatchItem(1, "i1");
+    ItemLibraryModifierInternalAccessor markers;
+    markers.AttachTo(master);
+    ItemLibrary* const library = Library(master);
+
+    IntrusiveRef<CNotificationMarker> const added = AdoptRef(markers.CreateItemAdded(Item(0)));
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(host.ExecuteCommand(added.get(), true));
+    EXPECT_EQ("m:added a0", Heard());
+    EXPECT_TRUE(library->FindItemModel(Item(0)));
+    ASSERT_TRUE(host.Undo());
+    EXPECT_EQ("m:removed a0", Heard());
+    EXPECT_FALSE(library->FindItemModel(Item(0)));  // released: its contexts are finalized
+    EXPECT_TRUE(library->FindItemModel(Item(1)));
+
+    std::string error;
+    UnspecifiedAccessor const member = master.GetModel(CSimpleItemID(assets[1].c_str(), LibType::gData, "b"), &error);
+    ASSERT_TRUE(member.IsValid()) << error;
+    IntrusiveRef<CNotificationMarker> const source =
+        AdoptRef(markers.CreateDBSourceItemToBeRemoved(assets[1].c_str()));
+    ASSERT_TRUE(host.ExecuteCommand(source.get(), true));
+    EXPECT_EQ("", Heard());
+    EXPECT_FALSE(library->FindItemModel(Item(1)));
+    EXPECT_FALSE(library->FindItemModel(CSimpleItemID(assets[1].c_str(), LibType::gData, "b")));
+
+    EXPECT_EQ(nullptr, ItemLibraryModifierInternalAccessor().CreateItemToBeRemoved(Item(0)));
+}
+
+}  // namespace
