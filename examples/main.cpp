@@ -4,8 +4,9 @@
 // value through the same accessors; then edits the asset through undoable
 // commands run by a command manager, undoes and redoes them, takes a library
 // reference to one value and resolves it back from its text, runs an
-// execution command of its own and undoes it, and commits the
-// database to a directory.
+// execution command of its own and undoes it, shows the change side (clients,
+// a change block of tags, undo and redo, a slave catching up, commits with the
+// clients' consent and a reload), and commits the database to a directory.
 #include "changes/ValueCommands.h"
 #include "core/DataDescriptor.h"
 #include "core/faces/IItemLibrary.h"
@@ -17,12 +18,16 @@
 #include <kesta/datamodel/DataAccessor.h>
 #include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/DataModelObjectFactory.h>
+#include <kesta/datamodel/FYNUtils.h>
 #include <kesta/datamodel/GetService.h>
+#include <kesta/datamodel/Internal/IItemLibraryClient.h>
 #include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemLibrary.h>
+#include <kesta/datamodel/ItemLibraryModifierAccessor.h>
 #include <kesta/datamodel/LibRef.h>
 #include <kesta/datamodel/LowLevelItemLibraryAccessor.h>
 #include <kesta/datamodel/SimpleItemID.h>
+#include <kesta/datamodel/TransactionSupport.h>
 #include <kesta/datamodel/TypeAccessor.h>
 #include <kesta/datamodel/ValueCommandFactories.h>
 
@@ -36,6 +41,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -246,6 +252,130 @@ bool ShowExecutionCommand(dm::ItemLibraryAccessor const& library, zan::fwk::CBas
     return done && undone && ValueText(library, assetId, path) == before;
 }
 
+// A library client and a content client of the host's own: they print what
+// they hear, and consent to every commit.
+class PrintingClient : public Internal::IItemLibraryClient, public Internal::IItemLibraryContentClient {
+public:
+    explicit PrintingClient(std::string const& assetId) : m_assetId(assetId) {}
+
+    void OnBeginChanges(dm::ItemLibraryAccessor&) override { Print("library client", "begin changes"); }
+    void OnEndChanges(dm::ItemLibraryAccessor&) override { Print("library client", "end changes"); }
+    void OnLibraryTerminated(dm::ItemLibraryAccessor&) override { Print("library client", "library terminated"); }
+    void OnItemNameChanged(dm::ItemLibraryAccessor&, dm::ItemID const&) override
+    {
+        Print("library client", "item renamed");
+    }
+    void OnItemTagsChanged(dm::ItemLibraryAccessor& library, dm::ItemID const&, char const* key) override
+    {
+        Print("library client", ("tags \"" + std::string(key) + "\" now " + Tags(library, m_assetId, key)).c_str());
+    }
+    void OnItemAccessStateChanged(dm::ItemLibraryAccessor&, dm::ItemID const&, long) override
+    {
+        Print("library client", "access state changed");
+    }
+    void OnBeforeCommit(dm::ItemLibraryAccessor&, bool& veto) override
+    {
+        veto = false;
+        Print("library client", "commit? yes");
+    }
+    void OnAfterCommit(dm::ItemLibraryAccessor&) override { Print("library client", "committed"); }
+
+    void OnBeginChanges() override { Print("content client", "begin changes"); }
+    void OnEndChanges() override { Print("content client", "end changes"); }
+    void OnItemAdded(dm::ItemID const&) override { Print("content client", "item added"); }
+    void OnItemToBeRemoved(dm::ItemID const&) override { Print("content client", "item to be removed"); }
+
+    // The tags of the asset under key in the library's database, "-" for none.
+    static std::string Tags(dm::ItemLibraryAccessor const& library, std::string const& assetId, char const* key)
+    {
+        dm::LowLevelItemLibraryAccessor lowLevel;
+        lowLevel.AttachTo(library);
+        auto* const face = lowLevel.GetTypedInterface<Internal::ILowLevelItemLibrary>();
+        if (face == nullptr) {
+            return "-";
+        }
+        return Internal::GetItemMetaData(face->GetDataModelMgr(), assetId.c_str(), key).GetStringValueWithDefault("-");
+    }
+
+private:
+    static void Print(char const* who, char const* what) { std::printf("    %s: %s\n", who, what); }
+
+    std::string m_assetId;
+};
+
+// The change side: with a library and a content client registered on the
+// master and transaction recording on the manager, the host commits, makes a
+// slave over the commit, changes the asset's tags in a change block, undoes
+// and redoes it; the slave catches up and reads the same tags; the host
+// commits again and reloads the committed folder. False when a step fails.
+bool ShowChangeSide(dm::MasterItemLibraryAccessor const& library, zan::fwk::CBaseUndoManager& manager,
+                    std::string const& assetId, std::string const& dir)
+{
+    char const* const key = "tags";
+    PrintingClient client(assetId);
+    kesta::datamodel::StrongRef<Internal::IContext> const context = Internal::GetAccessorContext(library);
+    context->RegisterClient(static_cast<Internal::IItemLibraryClient*>(&client), dm::kItemLibraryClientTag,
+                            Internal::kNoIndex);
+    context->RegisterClient(static_cast<Internal::IItemLibraryContentClient*>(&client),
+                            dm::kItemLibraryContentClientTag, Internal::kNoIndex);
+    dm::InstallTransactionSupportOnCommandManager(&manager);
+    dm::ItemLibraryModifierAccessor modifier;
+    modifier.AttachTo(library);
+    auto const commit = [&modifier](char const* why) {
+        std::printf("commit to disk (%s):\n", why);
+        bool vetoed = false;
+        std::list<std::string> errors;
+        bool const ok = modifier.CommitToDisk(vetoed, &errors, false, QelUID());
+        std::printf("  %s\n", ok ? "committed" : vetoed ? "vetoed" : "FAILED");
+        for (std::string const& error : errors) {
+            std::printf("  reason: %s\n", error.c_str());
+        }
+        return ok;
+    };
+
+    bool ok = commit("for the slave to start from");
+    dm::SlaveItemLibraryAccessor const slave = library.CreateSlave();
+    dm::ItemID const item = dm::CSimpleItemID(assetId.c_str(), dm::LibType::gData, nullptr);
+
+    std::printf("tags in a change block (master's tags: %s):\n", PrintingClient::Tags(library, assetId, key).c_str());
+    manager.BeginComplex("Retag", nullptr);
+    ok = modifier.BeginChanges(true, &manager) && ok;
+    ok = modifier.SetItemTags(item, key, "blue", &manager) && ok;
+    ok = modifier.SetItemTags(item, key, "blue green", &manager) && ok;
+    modifier.EndChanges(&manager);
+    manager.CloseComplex();
+    std::printf("undo:\n");
+    ok = manager.Undo() && ok;
+    std::printf("redo:\n");
+    ok = manager.Redo() && ok;
+
+    std::unique_ptr<dm::ITransactionBlock> const block =
+        library.GetTransactionBlock(slave.GetCurrentVersion(), library.GetCurrentVersion());
+    bool const caughtUp = slave.ApplyTransactionBlock(block.get());
+    std::string const masterTags = PrintingClient::Tags(library, assetId, key);
+    std::string const slaveTags = PrintingClient::Tags(slave, assetId, key);
+    std::printf("slave caught up to version %ju: %s, its tags: %s (master: %s)\n",
+                static_cast<std::uintmax_t>(slave.GetCurrentVersion()), caughtUp ? "yes" : "FAILED", slaveTags.c_str(),
+                masterTags.c_str());
+    ok = caughtUp && slaveTags == masterTags && ok;
+
+    ok = commit("the retagged asset") && ok;
+    dm::UninstallTransactionSupportFromCommandManager();
+    context->UnregisterClient(static_cast<Internal::IItemLibraryClient*>(&client), dm::kItemLibraryClientTag,
+                              Internal::kNoIndex);
+    context->UnregisterClient(static_cast<Internal::IItemLibraryContentClient*>(&client),
+                              dm::kItemLibraryContentClientTag, Internal::kNoIndex);
+
+    // A fresh database over the committed folder.
+    Database reloaded(dir);
+    bool const loaded = fyn4::IMultiFileDataSource::Create(dir, 0, fyn4::IDataSource::kReadWrite, true,
+                                                           reloaded.mgr()) == fyn4::FYN_OK;
+    std::string const reloadedTags =
+        Internal::GetItemMetaData(reloaded.mgr(), assetId.c_str(), key).GetStringValueWithDefault("-");
+    std::printf("reload of %s: %s, tags: %s\n", dir.c_str(), loaded ? "ok" : "FAILED", reloadedTags.c_str());
+    return ok && loaded && reloadedTags == masterTags;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -322,6 +452,7 @@ int main(int argc, char** argv)
     PrintModel("model of the asset after the edits:", library, widget);
     bool const referenced = ShowLibraryReference(library, id, "count");
     bool const executed = ShowExecutionCommand(library, manager, id, "count", 7);
+    bool const changed = ShowChangeSide(library, manager, id, dir);
     library.GetTypedInterface<Internal::IItemLibrary>()->Terminate();
 
     fyn4::FYNRESULT const committed = db.Commit();
@@ -332,5 +463,5 @@ int main(int argc, char** argv)
                         static_cast<std::uintmax_t>(entry.file_size()));
         }
     }
-    return committed == fyn4::FYN_OK && referenced && executed ? 0 : 1;
+    return committed == fyn4::FYN_OK && referenced && executed && changed ? 0 : 1;
 }
