@@ -306,9 +306,10 @@ private:
 // The change side: with a library and a content client registered on the
 // master and transaction recording on the manager, the host commits, makes a
 // slave over the commit, changes the asset's tags in a change block, undoes
-// and redoes it; the slave catches up and reads the same tags; the host
-// commits again and reloads the committed folder. False when a step fails.
-bool ShowChangeSide(dm::MasterItemLibraryAccessor const& library, zan::fwk::CBaseUndoManager& manager,
+// and redoes it; the slave catches up and reads the same tags; a commit that
+// the database refuses prints its reason; the host commits again and reloads
+// the committed folder. False when a step fails.
+bool ShowChangeSide(dm::MasterItemLibraryAccessor const& library, zan::fwk::CBaseUndoManager& manager, Database& db,
                     std::string const& assetId, std::string const& dir)
 {
     char const* const key = "tags";
@@ -359,6 +360,10 @@ bool ShowChangeSide(dm::MasterItemLibraryAccessor const& library, zan::fwk::CBas
                 masterTags.c_str());
     ok = caughtUp && slaveTags == masterTags && ok;
 
+    // A commit that fails (the stand-in told to) names its reason.
+    db.SetCommitResult(fyn4::FYN_E_IO);
+    ok = !commit("refused by the database") && ok;
+    db.ClearCommitResult();
     ok = commit("the retagged asset") && ok;
     dm::UninstallTransactionSupportFromCommandManager();
     context->UnregisterClient(static_cast<Internal::IItemLibraryClient*>(&client), dm::kItemLibraryClientTag,
@@ -452,7 +457,7 @@ int main(int argc, char** argv)
     PrintModel("model of the asset after the edits:", library, widget);
     bool const referenced = ShowLibraryReference(library, id, "count");
     bool const executed = ShowExecutionCommand(library, manager, id, "count", 7);
-    bool const changed = ShowChangeSide(library, manager, id, dir);
+    bool const changed = ShowChangeSide(library, manager, db, id, dir);
     library.GetTypedInterface<Internal::IItemLibrary>()->Terminate();
 
     fyn4::FYNRESULT const committed = db.Commit();

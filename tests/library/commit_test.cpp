@@ -11,7 +11,8 @@ protected:
     bool CommitToDisk(bool& vetoed, QelUID const& id, ItemLibraryAccessor const& library)
     {
         vetoed = true;
-        return Modifier(library).CommitToDisk(vetoed, nullptr, false, id);
+        errors.clear();
+        return Modifier(library).CommitToDisk(vetoed, &errors, false, id);
     }
     bool CommitToDisk(bool& vetoed, QelUID const& id) { return CommitToDisk(vetoed, id, master); }
 
@@ -31,6 +32,8 @@ protected:
     }
 
     bool OutOfSync(SlaveItemLibraryAccessor const& slave) { return Library(slave)->IsOutOfSync(); }
+
+    std::list<std::string> errors;  // of the last commit
 };
 
 TEST_F(CommitTest, AVetoStandsWhateverLaterClientsSay)
@@ -41,6 +44,7 @@ TEST_F(CommitTest, AVetoStandsWhateverLaterClientsSay)
     bool vetoed = false;
     EXPECT_FALSE(CommitToDisk(vetoed, Id(7)));
     EXPECT_TRUE(vetoed);
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ((std::vector<std::string>{"one:before commit: veto", "two:before commit"}), TakeHeard());
     EXPECT_NE(Id(7), Committed());
     EXPECT_EQ(0u, master.GetCurrentLoadVersion());
@@ -84,6 +88,9 @@ TEST_F(CommitTest, AFailedCommitChangesNoVersionAndNoMark)
     EXPECT_FALSE(CommitToDisk(vetoed, Id(3)));
     EXPECT_FALSE(vetoed);
     EXPECT_EQ(std::vector<std::string>{"one:before commit"}, TakeHeard());
+    // The database's reason reaches the caller.
+    EXPECT_EQ(std::list<std::string>{db.mgr()->GetLastCommitFailure()}, errors);
+    EXPECT_NE(std::string::npos, errors.front().find("cannot commit"));
     EXPECT_EQ(0u, master.GetCurrentLoadVersion());
     EXPECT_FALSE(OutOfSync(slave));
     // The slave still starts from the files it was made from.
@@ -92,6 +99,7 @@ TEST_F(CommitTest, AFailedCommitChangesNoVersionAndNoMark)
 
     db.ClearCommitResult();
     ASSERT_TRUE(CommitToDisk(vetoed, Id(4)));
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(1u, master.GetCurrentLoadVersion());
     EXPECT_TRUE(OutOfSync(slave));
 }

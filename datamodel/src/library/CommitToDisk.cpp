@@ -6,6 +6,7 @@
 
 #include <boost/thread/locks.hpp>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace kesta {
 namespace datamodel {
 namespace Internal {
 
-bool ItemLibrary::CommitToDisk(bool& vetoed, std::list<std::string>*, bool flag, QelUID const& commitId)
+bool ItemLibrary::CommitToDisk(bool& vetoed, std::list<std::string>* errors, bool flag, QelUID const& commitId)
 {
     vetoed = false;
     if (!IsMaster() || GetDataModelMgr() == nullptr) {
@@ -59,6 +60,11 @@ bool ItemLibrary::CommitToDisk(bool& vetoed, std::list<std::string>*, bool flag,
             sync.RestoreLastLoadVersion(loadVersion);
             for (auto const& mark : marks) {
                 mark.first->SetOutOfSync(mark.second);
+            }
+            if (errors != nullptr) {
+                std::string reason = manager->GetLastCommitFailure();
+                errors->push_back(!reason.empty() ? std::move(reason)
+                                                  : "the commit failed with code " + std::to_string(result));
             }
         }
     }

@@ -35,8 +35,8 @@ public:
     // slaves. The item and the manager are not used.
     void Backcomp(bool start, ItemID const& item, zan::fwk::ICommandManager* manager) const;
     // Commits the master's data to disk when no library client vetoes it.
-    // vetoed: whether one did. False for a slave, a veto or a failed commit,
-    // whose reason is appended to errors when given.
+    // vetoed: whether one did. False for a slave, a veto or a failed commit;
+    // the reason of a failed commit is appended to errors when given.
     bool CommitToDisk(bool& vetoed, std::list<std::string>* errors, bool flag, QelUID const& commitId) const;
     // Sets the item's tags under key, undoably, in the manager: in a change
     // block of its own when it is the first thing of a complex command. Tag
