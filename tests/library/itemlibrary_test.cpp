@@ -508,7 +508,9 @@ TEST_F(ItemLibraryTest, ItemWithoutFactoryFailsWithTheUnknownErrorText)
     ASSERT_TRUE(ItemIDUnlock::SetImpl(*ItemIDImpl::GetSafeImpl(id.GetImpl().get()), unregistered, "X", ""));
     std::string error;
     EXPECT_FALSE(master.GetModel(id, &error).IsValidContext());
-    EXPECT_EQ(kUnknownError + ReportName(IndexOf(id), id), error);
+    // The item's name and identifying text, as the library's queries give
+    // them for a type without factory.
+    EXPECT_EQ(std::string(kUnknownError) + "Unknown item type ( X )", error);
     EXPECT_EQ(1u, IndexOf(id));
 }
 

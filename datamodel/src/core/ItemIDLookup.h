@@ -33,6 +33,22 @@ inline ItemIDImplFactory* FindItemIDFactoryFromName(char const* implName)
     return dictionary != nullptr ? dictionary->GetItemIDFactoryFromName(implName) : nullptr;
 }
 
+inline DataModelObjectFactory* FindDataModelFactory(char const* itemType)
+{
+    if (itemType == nullptr) {
+        return nullptr;
+    }
+    ItemLibraryDictionary* dictionary = GetItemLibraryDictionary();
+    return dictionary != nullptr ? dictionary->GetDataModelFactory(itemType) : nullptr;
+}
+
+// The identifier's implementation when it has one that says it is valid.
+inline IBaseItemIDImpl* UsableImpl(ItemID const& item)
+{
+    IBaseItemIDImpl* const impl = item.GetImpl().get();
+    return impl != nullptr && impl->IsValid() ? impl : nullptr;
+}
+
 inline char const* FindTypeFromName(char const* typeName)
 {
     if (typeName == nullptr) {

@@ -11,6 +11,7 @@
 #include <kesta/datamodel/Internal/ModelHandle.h>
 #include <kesta/datamodel/Internal/NotificationInfo.h>
 
+#include "core/ItemIDLookup.h"
 #include "core/faces/IItem.h"
 
 #include <list>
@@ -21,29 +22,14 @@ namespace datamodel {
 
 namespace {
 
-char const kInvalidItemIDText[] = "Invalid ItemID";
 char const kUnknownErrorText[] = "Unknown error while initializing item ";
 char const kOwnItemPath[] = "_ItemLibrary";
 
-// The data-object factory registered for the item type; null without one or
-// without a dictionary. Looked up at every use.
-Internal::DataModelObjectFactory* FactoryFor(char const* itemType)
-{
-    if (itemType == nullptr) {
-        return nullptr;
-    }
-    ItemLibraryDictionary* const dictionary = Internal::GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-    return dictionary != nullptr ? dictionary->GetDataModelFactory(itemType) : nullptr;
-}
-
-// An identifier with an implementation that says it is valid.
-IBaseItemIDImpl* UsableImpl(ItemID const& item)
-{
-    IBaseItemIDImpl* const impl = item.GetImpl().get();
-    return impl != nullptr && impl->IsValid() ? impl : nullptr;
-}
-
 }  // namespace
+
+namespace Internal {
+char const kInvalidItemIDText[] = "Invalid ItemID";
+}  // namespace Internal
 
 MasterItemLibraryAccessor InitializeMasterLibrary(fyn4::IDataModelMgr* manager, fyn4::IDataSource* source)
 {
@@ -230,7 +216,7 @@ UnspecifiedAccessor ItemLibrary::GetModel(ItemID const& item, std::string* error
     IBaseItemIDImpl* const impl = UsableImpl(item);
     if (impl == nullptr) {
         if (error != nullptr) {
-            *error = kInvalidItemIDText;
+            *error = Internal::kInvalidItemIDText;
         }
         return UnspecifiedAccessor();
     }
@@ -268,7 +254,7 @@ StrongRef<IData> ItemLibrary::GetItemModel(ItemID const& item, std::uint64_t* in
     IBaseItemIDImpl* const impl = item.GetImpl().get();
     if (impl != nullptr && impl->IsVolatile()) {
         ModelHandle const handle(GetAccessor(), ModelHandle::kNoItemIndex, item);
-        DataModelObjectFactory* const factory = FactoryFor(impl->GetItemType());
+        DataModelObjectFactory* const factory = FindDataModelFactory(impl->GetItemType());
         if (factory == nullptr) {
             return StrongRef<IData>();
         }
@@ -321,7 +307,7 @@ StrongRef<IData> ItemLibrary::GetItemModelAt(std::uint64_t index, std::string* e
     char const* const itemType = entry.m_item.GetType();
     StrongRef<IData> model;
     try {
-        if (DataModelObjectFactory* const factory = FactoryFor(itemType)) {
+        if (DataModelObjectFactory* const factory = FindDataModelFactory(itemType)) {
             model = factory->Create(handle, entry.m_error);
         } else if (itemType == LibType::gItemLibrary) {
             // The library is the model of its own item.

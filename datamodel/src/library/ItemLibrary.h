@@ -41,6 +41,10 @@ namespace Internal {
 
 struct IBaseNotificationInfo;
 
+// The error text of a model asked for an empty or invalid identifier, and
+// the name of such an item.
+extern char const kInvalidItemIDText[];
+
 class ItemLibrary : public BaseData,
                     public IItemLibraryInternal,
                     public ILowLevelItemLibrary,
@@ -225,6 +229,10 @@ private:
     void DispatchToItem(ItemID const& item, IBaseNotificationInfo* payload);
     // Every live model of an indexed persistent item of that object.
     void ReleaseModelsOfObject(std::string const& objectId);
+
+    // The database object of a persistent item, by its object id; a null
+    // handle for every other identifier and without a manager.
+    fyn4::FYNHandle<fyn4::IDbObject> GetItemObject(ItemID const& item);
 
     using SpecialisationKey = std::pair<ItemID, ArgumentList>;
     using BuiltTypeKey = std::pair<std::string, ArgumentList>;

@@ -3,10 +3,12 @@
 #include <kesta/datamodel/ItemLibraryAccessor.h>
 #include <kesta/datamodel/ItemLibraryModifierAccessor.h>
 #include <kesta/datamodel/Internal/ItemLibraryModifierInternalAccessor.h>
+#include <kesta/datamodel/LowLevelItemLibraryAccessor.h>
 #include <kesta/datamodel/MasterItemLibraryAccessor.h>
 #include <kesta/datamodel/SlaveItemLibraryAccessor.h>
 
 #include "core/faces/IItemLibrary.h"
+#include "core/faces/ILowLevelItemLibrary.h"
 #include "library/faces/IItemLibraryModifyInternal.h"
 #include "library/faces/IMasterItemLibrary.h"
 #include "library/faces/ISlaveItemLibrary.h"
@@ -25,6 +27,46 @@ UnspecifiedAccessor ItemLibraryAccessor::GetModel(ItemID const& item, std::strin
     return CallInterface(&Internal::IItemLibrary::GetModel, item, error);
 }
 
+std::string ItemLibraryAccessor::GetItemName(ItemID const& item, bool name, char const* text) const
+{
+    return CallInterface(&Internal::IItemLibrary::GetItemName, item, name, text);
+}
+
+std::string ItemLibraryAccessor::GetItemURI(ItemID const& item) const
+{
+    return CallInterface(&Internal::IItemLibrary::GetItemURI, item);
+}
+
+std::string ItemLibraryAccessor::GetItemTags(ItemID const& item, char const* key) const
+{
+    return CallInterface(&Internal::IItemLibrary::GetItemTags, item, key);
+}
+
+ItemLibraryAccessor::Permission ItemLibraryAccessor::GetItemPermission(ItemID const& item) const
+{
+    return CallInterfaceOr(Permission(3), &Internal::IItemLibrary::GetItemPermission, item);
+}
+
+bool ItemLibraryAccessor::ItemIsReadOnly(ItemID const& item) const
+{
+    return CallInterface(&Internal::IItemLibrary::ItemIsReadOnly, item);
+}
+
+bool ItemLibraryAccessor::ItemIsDirty(ItemID const& item) const
+{
+    return CallInterface(&Internal::IItemLibrary::ItemIsDirty, item);
+}
+
+bool ItemLibraryAccessor::ItemIsFactory(ItemID const& item) const
+{
+    return CallInterface(&Internal::IItemLibrary::ItemIsFactory, item);
+}
+
+ItemID ItemLibraryAccessor::BuildItemID(char const* objectId, char const* valuePath) const
+{
+    return CallInterface(&Internal::IItemLibrary::BuildItemID, objectId, valuePath);
+}
+
 LibRef ItemLibraryAccessor::GetLibRefFromAccessor(UnspecifiedAccessor from, UnspecifiedAccessor top,
                                                   bool withItem) const
 {
@@ -40,6 +82,31 @@ UnspecifiedAccessor ItemLibraryAccessor::GetAccessorFromLibRef(LibRef const& ref
 std::uint64_t ItemLibraryAccessor::GetCurrentVersion() const
 {
     return CallInterface(&Internal::IItemLibrary::GetCurrentVersion);
+}
+
+void ItemLibraryAccessor::Terminate()
+{
+    CallInterface(&Internal::IItemLibrary::Terminate);
+}
+
+void ItemLibraryAccessor::GetCppIncludePaths(std::set<std::string>& paths) const
+{
+    CallInterface(&Internal::IItemLibrary::GetCppIncludePaths, paths);
+}
+
+void ItemLibraryAccessor::GetCppIncludeFiles(ItemID const& item, std::set<std::string>& files) const
+{
+    CallInterface(&Internal::IItemLibrary::GetCppIncludeFiles, item, files);
+}
+
+void ItemLibraryAccessor::SetLowLevelDataSource(fyn4::IDataSource* source)
+{
+    CallInterface(&Internal::IItemLibrary::SetLowLevelDataSource, source);
+}
+
+fyn4::IDataModelMgr* LowLevelItemLibraryAccessor::GetDataModelMgr() const
+{
+    return CallInterface(&Internal::ILowLevelItemLibrary::GetDataModelMgr);
 }
 
 std::uint64_t MasterItemLibraryAccessor::GetCurrentLoadVersion() const

@@ -9,60 +9,6 @@ namespace kesta {
 namespace datamodel {
 namespace Internal {
 
-// Item queries.
-std::string ItemLibrary::GetItemName(ItemID const&, bool, char const*)
-{
-    return std::string();
-}
-std::string ItemLibrary::GetItemURI(ItemID const&)
-{
-    return std::string();
-}
-std::string ItemLibrary::GetItemTags(ItemID const&, char const*)
-{
-    return std::string();
-}
-ItemLibraryAccessor::Permission ItemLibrary::GetItemPermission(ItemID const&)
-{
-    return ItemLibraryAccessor::Permission();
-}
-bool ItemLibrary::ItemIsReadOnly(ItemID const&)
-{
-    return false;
-}
-bool ItemLibrary::ItemIsDirty(ItemID const&)
-{
-    return false;
-}
-bool ItemLibrary::ItemIsFactory(ItemID const&)
-{
-    return false;
-}
-ItemID ItemLibrary::BuildItemID(char const*, char const*)
-{
-    return ItemID();
-}
-ItemID ItemLibrary::BuildItemIDFromValue(char const*, char const*, bool* found)
-{
-    if (found != nullptr) {
-        *found = false;
-    }
-    return ItemID();
-}
-CSimpleValue ItemLibrary::GetItemMetaData(ItemID const&, char const*)
-{
-    return CSimpleValue();
-}
-bool ItemLibrary::HasItemMetaData(ItemID const&, char const*)
-{
-    return false;
-}
-INamedObject* ItemLibrary::FindNamedObject(char const*)
-{
-    return nullptr;
-}
-void ItemLibrary::RegisterNamedObject(INamedObject*) {}
-
 // Include files and the low-level face.
 void ItemLibrary::GetCppIncludePaths(std::set<std::string>&) {}
 void ItemLibrary::GetCppIncludeFiles(ItemID const&, std::set<std::string>&) {}

@@ -4,6 +4,10 @@
 
 #include <kesta/datamodel/ItemLibraryAccessor.h>
 
+namespace fyn4 {
+class IDataModelMgr;
+}  // namespace fyn4
+
 namespace kesta {
 namespace datamodel {
 
@@ -13,6 +17,9 @@ public:
     LowLevelItemLibraryAccessor(LowLevelItemLibraryAccessor const& other);
     LowLevelItemLibraryAccessor& operator=(LowLevelItemLibraryAccessor const& other);
     ~LowLevelItemLibraryAccessor() override;
+
+    // The library's data-model manager, borrowed; null without one.
+    fyn4::IDataModelMgr* GetDataModelMgr() const;
 
 protected:
     eInterfaceID GetAccessorInterfaceID() const override;
