@@ -1,50 +1,25 @@
 #include "ModuleTypes.h"
 
 #include "core/DataDescriptor.h"
-#include "core/VolatileObjectFactories.h"
-#include "library/CItemLibraryDictionary.h"
 
 #include <kesta/datamodel/GetService.h>
-#include <kesta/datamodel/Internal/CNotificationMarker.h>
-#include <kesta/datamodel/Internal/CTransactionDictionary.h>
-#include <kesta/datamodel/Internal/NotificationInfo.h>
-#include <kesta/datamodel/Internal/SyncTransactions.h>
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDImpl.h>
-
-#include <ruv/platform.h>
-#include <ruv/serviceregistry.h>
+#include <kesta/datamodel/PluginEntryPoints.h>
 
 namespace kesta {
 namespace datamodel {
 namespace testsupport {
 
 // The one place that fills the services for everything outside the module:
-// it does what the plug-in's registration and initialisation entry points do.
+// it calls the plug-in's entry points, as the platform does for a host.
 ModuleServices SetUpModuleTypes()
 {
-    ruv::ServiceRegistry* const registry = ruv::getServiceRegistry();
-    registry->Register<Internal::CItemLibraryDictionary>("ItemLibraryDictionary");
-    Internal::RegisterTransactionDictionaryService(*registry);
-
+    ruvPluginRegister();
+    ruvPluginInit();
     ModuleServices services;
     services.itemTypes = Internal::GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
     services.transactions = Internal::GetService<::TransactionDictionary>("TransactionDictionary");
-    if (ItemLibraryDictionary* const types = services.itemTypes) {
-        types->RegisterType(LibType::gItemLibrary, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-        types->RegisterType(LibType::gVolatileDataPointerWrapper, nullptr, new Internal::VolatileDataObjectFactory(),
-                            new VolatilePointerItemIDImpl::ImplFactory());
-        types->RegisterType(LibType::gVolatileTypePointerWrapper, nullptr, new Internal::VolatileTypeObjectFactory(),
-                            new VolatilePointerItemIDImpl::ImplFactory());
-        types->RegisterItemIDFactory(ItemIDImpl::g_ImplType, new ItemIDImpl::ImplFactory());
-        types->RegisterItemIDFactory(VolatilePointerItemIDImpl::g_ImplType,
-                                     new VolatilePointerItemIDImpl::ImplFactory());
-    }
-    if (services.transactions != nullptr) {
-        Internal::RegisterSyncTransactionTypes(*services.transactions);
-        Internal::RegisterChangeTransactionTypes(*services.transactions);
-        Internal::RegisterNotificationTransactionTypes(*services.transactions);
-    }
     return services;
 }
 

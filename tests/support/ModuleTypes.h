@@ -21,7 +21,8 @@ struct ModuleServices {
 
 // "ItemLibraryDictionary" with the module's item types and identifier
 // factories, and "TransactionDictionary" with its transaction types, on the
-// process-wide registry (fresh, or reset with ruv::standin::ResetRegistry).
+// process-wide registry (fresh, or reset with ruv::standin::ResetRegistry),
+// made by the module's entry points.
 // A name the registry has already keeps its service (a test's own
 // dictionary), which is filled all the same. A member is null when its
 // service cannot be had.
