@@ -289,17 +289,22 @@ void ContextNotifyList::RemoveContext(StrongRef<Context> const& context)
 // ---------------------------------------------------------------------------
 // Fan-outs
 
-void ContextNotifyList::NotifyDataReleased(StrongRef<IData> const& data)
+void TellDataReleased(ClientWalk& walk, StrongRef<IData> const& data)
 {
-    Keep const keep = KeepAlive();
-    ClientWalk walk(*this);
-    walk.ForEach([&data](ClientEntry const& entry) {
+    walk.ForEach([&data](INotifyClients::ClientEntry const& entry) {
         if (entry.tag == kDataReleaseClientTag) {
             static_cast<IDataReleaseClient*>(entry.client)->OnDataReleased(data, entry.context);
         } else if (entry.tag == kRowClientTag) {
             static_cast<IRowClient*>(entry.client)->OnDataReleased(data, entry.context);
         }
     });
+}
+
+void ContextNotifyList::NotifyDataReleased(StrongRef<IData> const& data)
+{
+    Keep const keep = KeepAlive();
+    ClientWalk walk(*this);
+    TellDataReleased(walk, data);
     DepthBracket const bracket(*this);
     ForEachLiveContext([](Context& context) {
         if (!context.IsFinalizing()) {

@@ -51,6 +51,10 @@ private:
     INotifyClients::Iterator m_iterator;
 };
 
+// Tells the walk's data-release and row clients (tags 1 and 3) that data
+// goes. The contexts are left as they are: finalizing them is the caller's.
+void TellDataReleased(ClientWalk& walk, StrongRef<IData> const& data);
+
 class ContextNotifyList final : public INotifyClients, public std::enable_shared_from_this<ContextNotifyList> {
 public:
     explicit ContextNotifyList(StrongRef<IData> const& owner);

@@ -230,6 +230,10 @@ private:
     // Every live model of an indexed persistent item of that object.
     void ReleaseModelsOfObject(std::string const& objectId);
 
+    // Termination's part for the clients: library clients, then data-release
+    // and row clients; self is the library.
+    void TellClientsTerminated(StrongRef<IData> const& self);
+
     // The database object of a persistent item, by its object id; a null
     // handle for every other identifier and without a manager.
     fyn4::FYNHandle<fyn4::IDbObject> GetItemObject(ItemID const& item);

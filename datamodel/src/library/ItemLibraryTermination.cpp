@@ -1,15 +1,34 @@
-// Termination: breaks the cycle between a library and its models, empties
-// the library and releases its hold on the object database; a slave's reset
-// runs the same steps without telling the library's clients.
+// Termination: breaks the cycle between a library and its models, tells the
+// library's clients, empties the library and releases its hold on the object
+// database; a slave's reset runs the same steps without telling the clients.
 #include "ItemLibrary.h"
 
 #include <kesta/datamodel/Internal/CTransactionSyncManager.h>
 
+#include "LibraryClients.h"
+
+#include "core/ContextNotifyList.h"
 #include "core/faces/INotifyHandler.h"
 
 namespace kesta {
 namespace datamodel {
 namespace Internal {
+
+void ItemLibrary::TellClientsTerminated(StrongRef<IData> const& self)
+{
+    // Held for both walks: a client may drop the last other holder.
+    std::shared_ptr<INotifyClients> const list = GetNotifyClientsShared();
+    if (!list) {
+        return;
+    }
+    ForEachLibraryClient(*this, [](IItemLibraryClient& client, ItemLibraryAccessor& library) {
+        client.OnLibraryTerminated(library);
+    });
+    // The data-release and row clients hear it too, but the library's client
+    // contexts stay bound: whoever holds one still holds the library.
+    ClientWalk walk(*list);
+    TellDataReleased(walk, self);
+}
 
 void ItemLibrary::Terminate()
 {
@@ -19,7 +38,7 @@ void ItemLibrary::Terminate()
     TerminateInternal(false);
 }
 
-void ItemLibrary::TerminateInternal(bool)
+void ItemLibrary::TerminateInternal(bool resetting)
 {
     // Nothing below may destroy the library midway.
     StrongRef<IData> const self = GetSelf();
@@ -59,6 +78,10 @@ void ItemLibrary::TerminateInternal(bool)
         if (stillValid) {
             again.m_model.reset();
         }
+    }
+
+    if (!resetting) {
+        TellClientsTerminated(self);
     }
 
     m_index.Clear();
