@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the library and runs the example host. Arguments go to the host
-# (a directory to commit the data model to; a temporary one by default).
+# Builds the module and runs the example host, which loads it. Arguments go
+# to the host: [--keep] [folder] (--help prints its usage).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"

@@ -1,8 +1,7 @@
 #include "ModuleTypes.h"
 
-#include "core/DataDescriptor.h"
-
 #include <kesta/datamodel/GetService.h>
+#include <kesta/datamodel/Internal/IData.h>
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/PluginEntryPoints.h>
@@ -29,9 +28,9 @@ void RegisterHostIdentifierKinds(ItemLibraryDictionary& itemTypes)
     Internal::RegisterBinaryBufferItemTypes(itemTypes);
 }
 
-StrongRef<Internal::IData> AssetValueFactory::Create(Internal::ModelHandle const& handle, std::string&)
+StrongRef<Internal::IData> AssetValueFactory::Create(Internal::ModelHandle const& handle, std::string& error)
 {
-    return Internal::MakeInitializedModel<Internal::CDataDescriptor>(handle);
+    return Internal::CreateDataDescriptor(handle, error);
 }
 
 void RegisterAssetItemType(ItemLibraryDictionary& itemTypes)

@@ -7,8 +7,6 @@ namespace kesta {
 namespace datamodel {
 namespace Internal {
 
-namespace {
-
 StrongRef<IData> CreateDataDescriptor(ModelHandle const& handle, std::string&)
 {
     return MakeInitializedModel<CDataDescriptor>(handle);
@@ -18,8 +16,6 @@ StrongRef<IData> CreateDataTypeDescriptor(ModelHandle const& handle, std::string
 {
     return MakeInitializedModel<CDataTypeDescriptor>(handle);
 }
-
-}  // namespace
 
 VolatileDataObjectFactory::VolatileDataObjectFactory() : TransientObjectFactory(&CreateDataDescriptor) {}
 

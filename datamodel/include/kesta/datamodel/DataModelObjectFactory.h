@@ -89,6 +89,13 @@ private:
     CreateFunction m_create;
 };
 
+// The models of the object-database values and types that the handle's
+// item names (through the library's resolvers): what the module's transient
+// items are modelled by, and what a host's factory for items of its own
+// types over values or types may make. The error text is never written.
+StrongRef<IData> CreateDataDescriptor(ModelHandle const& handle, std::string& error);
+StrongRef<IData> CreateDataTypeDescriptor(ModelHandle const& handle, std::string& error);
+
 // The models of typed-buffer items: a value at a place in a buffer
 // ("BinaryBuffer_Data_wrapper") and a buffer layout
 // ("BinaryBuffer_Type_wrapper"), tied to the handle's item, whose identifier
