@@ -1,6 +1,7 @@
 #include <kesta/datamodel/Internal/TransactionStream.h>
 
-#include <kesta/datamodel/GetService.h>
+#include "core/ItemIDLookup.h"
+
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
 #include <boost/endian/conversion.hpp>
@@ -246,7 +247,7 @@ int ReadStreamItemID(CTransactionInputStream& stream, ItemID& id)
         if (name.find('\0') != std::string::npos) {
             return -1;
         }
-        ItemLibraryDictionary* const dictionary = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
+        ItemLibraryDictionary* const dictionary = GetItemLibraryDictionary();
         ItemIDImplFactory* const factory =
             dictionary != nullptr ? dictionary->GetItemIDFactoryFromName(name.c_str()) : nullptr;
         if (factory == nullptr) {

@@ -1,6 +1,7 @@
 #include <kesta/datamodel/FYNUtils.h>
 
-#include <kesta/datamodel/GetService.h>
+#include "core/ItemIDLookup.h"
+
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
 #include "core/ElementValue.h"
@@ -10,11 +11,6 @@ namespace datamodel {
 namespace Internal {
 
 namespace {
-
-ItemLibraryDictionary* Dictionary()
-{
-    return GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-}
 
 fyn4::FYNPtr<fyn4::IXMLService> TextService(fyn4::IDataModelMgr* mgr)
 {
@@ -66,7 +62,7 @@ fyn4::FYNHandle<fyn4::IValueAsset> ResolveAsset(fyn4::IDataModelMgr* mgr, char c
     fyn4::FYNHandle<fyn4::IValueAsset> const result = LookUp<fyn4::FYNHandle<fyn4::IValueAsset>>(mgr, id, lookup);
     itemType = nullptr;
     if (!result.IsNull()) {
-        if (ItemLibraryDictionary* const dictionary = Dictionary()) {
+        if (ItemLibraryDictionary* const dictionary = GetItemLibraryDictionary()) {
             itemType = dictionary->GetTypeFromValueAsset(result);
         }
     }
@@ -100,7 +96,7 @@ fyn4::IValue* ResolveValue(fyn4::IDataModelMgr* mgr, char const* id, char const*
     }
     itemType = nullptr;
     if (value.IsValid()) {
-        if (ItemLibraryDictionary* const dictionary = Dictionary()) {
+        if (ItemLibraryDictionary* const dictionary = GetItemLibraryDictionary()) {
             itemType = dictionary->GetTypeFromValue(value.GetPointee());
         }
     }

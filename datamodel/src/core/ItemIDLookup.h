@@ -1,5 +1,5 @@
-// Item-type dictionary look-ups for identifier code: the service is fetched at
-// each use, and a missing service or a null name answers null without asking.
+// Item-type dictionary look-ups: a missing service or a null name answers
+// null without asking.
 #pragma once
 
 #include <kesta/datamodel/GetService.h>
@@ -10,10 +10,11 @@ namespace kesta {
 namespace datamodel {
 namespace Internal {
 
-inline ItemLibraryDictionary* GetItemLibraryDictionary()
-{
-    return GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
-}
+// The "ItemLibraryDictionary" service. The module's own dictionary, once the
+// registry has handed it out, is kept until it is destroyed (the registry
+// gives the same service for a name until it releases it); any other service
+// under the name is looked up at every use.
+ItemLibraryDictionary* GetItemLibraryDictionary();
 
 inline ItemIDImplFactory* FindItemIDFactoryForType(char const* itemType)
 {

@@ -1,19 +1,46 @@
 #include "library/CItemLibraryDictionary.h"
 
+#include "core/ItemIDLookup.h"
+
 #include <kesta/datamodel/DataModelObjectFactory.h>
+#include <kesta/datamodel/GetService.h>
 #include <kesta/datamodel/ItemID.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 namespace kesta {
 namespace datamodel {
 namespace Internal {
 
+namespace {
+// The dictionary the registry handed out, while it lives. Every model and
+// transient identifier asks for the dictionary; the registry's look-up
+// (a lock, a name built and searched, a cast) would cost more than what is
+// asked of the dictionary.
+std::atomic<CItemLibraryDictionary*> g_handedOut{nullptr};
+}  // namespace
+
+ItemLibraryDictionary* GetItemLibraryDictionary()
+{
+    if (CItemLibraryDictionary* const known = g_handedOut.load(std::memory_order_acquire)) {
+        return known;
+    }
+    ItemLibraryDictionary* const found = GetService<ItemLibraryDictionary>("ItemLibraryDictionary");
+    if (auto* const own = dynamic_cast<CItemLibraryDictionary*>(found)) {
+        g_handedOut.store(own, std::memory_order_release);
+    }
+    return found;
+}
+
 CItemLibraryDictionary::CItemLibraryDictionary() = default;
 
 CItemLibraryDictionary::~CItemLibraryDictionary()
 {
+    // Forgotten first: a look-up from here on asks the registry again.
+    CItemLibraryDictionary* self = this;
+    g_handedOut.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     std::set<DataModelObjectFactory*> objectFactories;
     std::set<ItemIDImplFactory*> idFactories;
     for (auto& entry : m_types) {
