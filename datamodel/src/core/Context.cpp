@@ -11,11 +11,6 @@ namespace kesta {
 namespace datamodel {
 namespace Internal {
 
-Context* AsContext(IContext* context)
-{
-    return dynamic_cast<Context*>(context);
-}
-
 // ---------------------------------------------------------------------------
 // Creation and binding
 
@@ -41,12 +36,6 @@ StrongRef<Context> Context::Create(eContextKind kind, StrongRef<Context> const& 
     return context;
 }
 
-StrongRef<Context> Context::GetSelfContext()
-{
-    StrongRef<IContext> const self = GetSelf();
-    return DynamicCast<Context>(self);
-}
-
 void Context::BindData(StrongRef<IData> const& data)
 {
     StrongRef<IData> const keep = data;  // the argument may alias what we replace
@@ -61,10 +50,10 @@ void Context::BindData(StrongRef<IData> const& data)
         m_forward = m_binding->ForwardsAttachments() ? 1 : 0;
     }
     INotifyClients* const existing = keep->GetNotifyClients();
-    ContextNotifyList* list = dynamic_cast<ContextNotifyList*>(existing);
+    ContextNotifyList* list = AsContextList(existing);
     if (existing == nullptr) {
         keep->SetNotifyClients(std::make_shared<ContextNotifyList>(keep));
-        list = dynamic_cast<ContextNotifyList*>(keep->GetNotifyClients());
+        list = AsContextList(keep->GetNotifyClients());
     }
     if (list != nullptr) {
         list->AddContext(GetSelfContext());
@@ -91,7 +80,7 @@ void Context::RebindData(StrongRef<IData> const& data)
             StrongRef<IData> const current = m_data.Lock();
             if (current) {
                 current->OnContextFinalize(self);
-                if (ContextNotifyList* list = dynamic_cast<ContextNotifyList*>(current->GetNotifyClients())) {
+                if (ContextNotifyList* list = AsContextList(current->GetNotifyClients())) {
                     list->RemoveContext(GetSelfContext());
                 }
             }
@@ -105,7 +94,7 @@ void Context::RebindData(StrongRef<IData> const& data)
 ContextNotifyList* Context::GetList() const
 {
     IData* const data = m_data.Raw();
-    return data != nullptr ? dynamic_cast<ContextNotifyList*>(data->GetNotifyClients()) : nullptr;
+    return data != nullptr ? AsContextList(data->GetNotifyClients()) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -204,7 +193,7 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
     if (m_data.IsAlive()) {
         StrongRef<IData> const data = m_data.Lock();
         if (data) {
-            if (ContextNotifyList* list = dynamic_cast<ContextNotifyList*>(data->GetNotifyClients())) {
+            if (ContextNotifyList* list = AsContextList(data->GetNotifyClients())) {
                 list->RemoveContext(self);
             }
         }
@@ -781,7 +770,7 @@ void GetAttachedContexts(StrongRef<IData> const& data, std::vector<StrongRef<ICo
     if (!data) {
         return;
     }
-    ContextNotifyList* const list = dynamic_cast<ContextNotifyList*>(data->GetNotifyClients());
+    ContextNotifyList* const list = AsContextList(data->GetNotifyClients());
     if (list == nullptr) {
         return;
     }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 namespace kesta {
 namespace datamodel {
@@ -58,7 +59,7 @@ public:
     ContextExtension* GetExtension() const { return m_extension.get(); }
     Context* GetParent() const { return m_parent.get(); }
     std::uint32_t GetIndexInParent() const { return m_indexInParent; }
-    StrongRef<Context> GetSelfContext();
+    StrongRef<Context> GetSelfContext() { return m_self.Lock(); }
 
     // IContext
     DataReference const* GetDataReference() const override { return &m_data; }
@@ -124,11 +125,14 @@ private:
     SmallVector<ContextID*, 5> m_contextIDs;
     IndexedSmallVector<BaseAccessor> m_accessors;
     RowTable<BaseAccessor*> m_rowAccessors;
-    SoftRef<IContext> m_self;
+    SoftRef<Context> m_self;
 };
 
 // Every context is a Context; null for none.
-Context* AsContext(IContext* context);
+inline Context* AsContext(IContext* context)
+{
+    return context != nullptr && typeid(*context) == typeid(Context) ? static_cast<Context*>(context) : nullptr;
+}
 
 }  // namespace Internal
 }  // namespace datamodel

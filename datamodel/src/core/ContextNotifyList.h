@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 namespace kesta {
 namespace datamodel {
@@ -117,6 +118,13 @@ private:
     SmallVector<SoftRef<Context>, 3> m_clients;
     std::uint32_t m_depth;
 };
+
+// The list as the system's own kind; null for none or another kind.
+inline ContextNotifyList* AsContextList(INotifyClients* list)
+{
+    return list != nullptr && typeid(*list) == typeid(ContextNotifyList) ? static_cast<ContextNotifyList*>(list)
+                                                                          : nullptr;
+}
 
 }  // namespace Internal
 }  // namespace datamodel

@@ -16,22 +16,25 @@ char const kTypeImplText[] = "TypeItemIDImpl";
 char const kVolatilePointerImplText[] = "VolatilePointerItemIDImpl";
 char const kVolatileBinaryBufferImplText[] = "VolatileBinaryBufferItemIDImpl";
 
+// The implementation as an X, or null. The exact class is the usual case and
+// is told apart without a search of the hierarchy: identifiers are compared
+// in every map look-up and read on every model's road.
+template <class X>
+X* AsKind(IBaseItemIDImpl* impl)
+{
+    if (impl == nullptr) {
+        return nullptr;
+    }
+    if (typeid(*impl) == typeid(X)) {
+        return static_cast<X*>(impl);
+    }
+    return dynamic_cast<X*>(impl);
+}
+
 template <class X>
 StrongRef<X> CastImpl(StrongRef<IBaseItemIDImpl> const& impl)
 {
-    return DynamicCast<X>(impl);
-}
-
-// The implementation of another identifier as an X, or null. The exact class
-// is the usual case and is told apart without a search of the hierarchy;
-// comparisons in map look-ups depend on it.
-template <class X>
-X* AsKind(IBaseItemIDImpl* other)
-{
-    if (typeid(*other) == typeid(X)) {
-        return static_cast<X*>(other);
-    }
-    return dynamic_cast<X*>(other);
+    return AsKind<X>(impl.get()) != nullptr ? StaticCast<X>(impl) : StrongRef<X>();
 }
 
 template <class T>
@@ -219,7 +222,7 @@ StrongRef<ItemIDImpl> ItemIDImpl::GetSafeImpl(StrongRef<IBaseItemIDImpl> const& 
 
 ItemIDImpl* ItemIDImpl::GetSafeImpl(IBaseItemIDImpl* impl)
 {
-    return dynamic_cast<ItemIDImpl*>(impl);
+    return AsKind<ItemIDImpl>(impl);
 }
 
 bool ItemIDImpl::IsEqualObject(ItemIDImpl* a, ItemIDImpl* b)
@@ -280,7 +283,7 @@ StrongRef<TypeItemIDImpl> TypeItemIDImpl::GetSafeImpl(StrongRef<IBaseItemIDImpl>
 
 TypeItemIDImpl* TypeItemIDImpl::GetSafeImpl(IBaseItemIDImpl* impl)
 {
-    return dynamic_cast<TypeItemIDImpl*>(impl);
+    return AsKind<TypeItemIDImpl>(impl);
 }
 
 // VolatilePointerItemIDImpl ---------------------------------------------------
@@ -364,7 +367,7 @@ StrongRef<VolatilePointerItemIDImpl> VolatilePointerItemIDImpl::GetSafeImpl(Stro
 
 VolatilePointerItemIDImpl* VolatilePointerItemIDImpl::GetSafeImpl(IBaseItemIDImpl* impl)
 {
-    return dynamic_cast<VolatilePointerItemIDImpl*>(impl);
+    return AsKind<VolatilePointerItemIDImpl>(impl);
 }
 
 // VolatileBinaryBufferItemIDImpl ----------------------------------------------
@@ -482,7 +485,7 @@ StrongRef<VolatileBinaryBufferItemIDImpl> VolatileBinaryBufferItemIDImpl::GetSaf
 
 VolatileBinaryBufferItemIDImpl* VolatileBinaryBufferItemIDImpl::GetSafeImpl(IBaseItemIDImpl* impl)
 {
-    return dynamic_cast<VolatileBinaryBufferItemIDImpl*>(impl);
+    return AsKind<VolatileBinaryBufferItemIDImpl>(impl);
 }
 
 }  // namespace datamodel

@@ -177,6 +177,8 @@ struct AdoptTag {};
 
 template <class U, class T>
 StrongRef<U> DynamicCast(StrongRef<T> const& ref) noexcept;
+template <class U, class T>
+StrongRef<U> StaticCast(StrongRef<T> const& ref) noexcept;
 
 template <class T>
 struct StrongRef {
@@ -278,6 +280,8 @@ private:
     friend struct SoftRef;
     template <class U, class V>
     friend StrongRef<U> DynamicCast(StrongRef<V> const& ref) noexcept;
+    template <class U, class V>
+    friend StrongRef<U> StaticCast(StrongRef<V> const& ref) noexcept;
 
     // Takes over a strong reference already counted.
     StrongRef(T* object, RefDetail::ControlBlock* block, RefDetail::AdoptTag) noexcept
@@ -372,6 +376,18 @@ StrongRef<U> DynamicCast(StrongRef<T> const& ref) noexcept
     }
     ref.m_block->AddUse();
     return StrongRef<U>(object, ref.m_block, RefDetail::AdoptTag());
+}
+
+// A reference of a derived class sharing the same block, for an object the
+// caller knows to be a U.
+template <class U, class T>
+StrongRef<U> StaticCast(StrongRef<T> const& ref) noexcept
+{
+    if (ref.m_ptr == nullptr) {
+        return StrongRef<U>();
+    }
+    ref.m_block->AddUse();
+    return StrongRef<U>(static_cast<U*>(ref.m_ptr), ref.m_block, RefDetail::AdoptTag());
 }
 
 template <class T, class U>
