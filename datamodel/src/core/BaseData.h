@@ -62,7 +62,7 @@ template <class T>
 StrongRef<T> MakeDataObject()
 {
     static_assert(std::is_base_of_v<BaseData, T>, "data objects derive from BaseData");
-    StrongRef<T> object(new T(), BaseData::Destroyer<T>());
+    StrongRef<T> object = MakeStrong<T>();
     BaseData& base = *object;
     base.m_self = object;
     base.OnCreated();

@@ -31,7 +31,7 @@ Context::~Context() = default;
 
 StrongRef<Context> Context::Create(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index)
 {
-    StrongRef<Context> context(new Context(kind, parent, index), Destroyer<Context>());
+    StrongRef<Context> context = MakeStrong<Context>(kind, parent, index);
     context->m_self = context;
     return context;
 }

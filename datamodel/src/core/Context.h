@@ -90,6 +90,7 @@ public:
     void OnLastReferenceReleased() override;
 
 private:
+    friend struct RefDetail::BlockWithObject<Context>;
     Context(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index);
 
     ContextExtension& MakeExtension();

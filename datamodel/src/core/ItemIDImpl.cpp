@@ -74,10 +74,9 @@ char const* const ItemIDImpl::g_ImplType = kBaseImplText;
 
 StrongRef<IBaseItemIDImpl> ItemIDImpl::ImplFactory::CreateImpl()
 {
-    ItemIDImpl* impl = new ItemIDImpl();
-    StrongRef<IBaseItemIDImpl> ref(impl, Destroyer<ItemIDImpl>());
-    impl->m_self = ref;
-    return ref;
+    StrongRef<ItemIDImpl> impl = MakeStrong<ItemIDImpl>();
+    impl->m_self = impl;
+    return impl;
 }
 
 ItemIDImpl::ItemIDImpl() : m_itemType(nullptr) {}
@@ -292,10 +291,9 @@ char const* const VolatilePointerItemIDImpl::g_ImplType = kVolatilePointerImplTe
 
 StrongRef<IBaseItemIDImpl> VolatilePointerItemIDImpl::ImplFactory::CreateImpl()
 {
-    VolatilePointerItemIDImpl* impl = new VolatilePointerItemIDImpl();
-    StrongRef<IBaseItemIDImpl> ref(impl, Destroyer<VolatilePointerItemIDImpl>());
-    impl->m_self = ref;
-    return ref;
+    StrongRef<VolatilePointerItemIDImpl> impl = MakeStrong<VolatilePointerItemIDImpl>();
+    impl->m_self = impl;
+    return impl;
 }
 
 VolatilePointerItemIDImpl::VolatilePointerItemIDImpl() : m_pointer(nullptr), m_itemType(nullptr) {}
@@ -376,10 +374,9 @@ char const* const VolatileBinaryBufferItemIDImpl::g_ImplType = kVolatileBinaryBu
 
 StrongRef<IBaseItemIDImpl> VolatileBinaryBufferItemIDImpl::ImplFactory::CreateImpl()
 {
-    VolatileBinaryBufferItemIDImpl* impl = new VolatileBinaryBufferItemIDImpl();
-    StrongRef<IBaseItemIDImpl> ref(impl, Destroyer<VolatileBinaryBufferItemIDImpl>());
-    impl->m_self = ref;
-    return ref;
+    StrongRef<VolatileBinaryBufferItemIDImpl> impl = MakeStrong<VolatileBinaryBufferItemIDImpl>();
+    impl->m_self = impl;
+    return impl;
 }
 
 VolatileBinaryBufferItemIDImpl::VolatileBinaryBufferItemIDImpl()

@@ -347,7 +347,13 @@ void ItemLibrary::ReleaseItemModel(std::uint64_t index)
 {
     bool valid = false;
     ItemIndexTable::Entry& entry = m_index.GetEntry(index, valid);
-    if (!valid || entry.m_model.IsExpired()) {
+    if (!valid) {
+        return;
+    }
+    if (entry.m_model.IsExpired()) {
+        // A model that is gone (this runs from its destructor): the reference
+        // only keeps its storage, which shares the model's allocation.
+        entry.m_model.reset();
         return;
     }
     entry.m_error.clear();

@@ -61,6 +61,7 @@ public:
     static bool IsLesserObject(ItemIDImpl* a, ItemIDImpl* b);
 
 protected:
+    friend struct RefDetail::BlockWithObject<ItemIDImpl>;
     ItemIDImpl();
 
     void SetItemType(char const* itemType) override;
@@ -142,6 +143,7 @@ public:
     fyn4::IPathElement* GetPointer() const { return m_pointer; }
 
 protected:
+    friend struct RefDetail::BlockWithObject<VolatilePointerItemIDImpl>;
     VolatilePointerItemIDImpl();
 
     void SetItemType(char const* itemType) override;
@@ -196,6 +198,7 @@ public:
     unsigned int GetDescID() const { return m_descID; }
 
 protected:
+    friend struct RefDetail::BlockWithObject<VolatileBinaryBufferItemIDImpl>;
     VolatileBinaryBufferItemIDImpl();
 
     void SetItemType(char const* itemType) override;

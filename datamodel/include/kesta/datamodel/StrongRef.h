@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -123,6 +124,21 @@ private:
     virtual void Destroy() noexcept = 0;
 };
 
+// An object and its counts in one allocation: the object is destroyed when
+// the last strong reference goes, the storage when the last weak one goes.
+template <class T>
+struct BlockWithObject final : ControlBlock {
+    template <class... Args>
+    explicit BlockWithObject(Args&&... args)
+    {
+        ::new (static_cast<void*>(&m_storage)) T(std::forward<Args>(args)...);
+    }
+    T* Object() noexcept { return std::launder(reinterpret_cast<T*>(&m_storage)); }
+    void Destroy() noexcept override { Object()->~T(); }
+
+    std::aligned_storage_t<sizeof(T), alignof(T)> m_storage;
+};
+
 template <class U, class D>
 struct BlockWithDeleter final : ControlBlock {
     BlockWithDeleter(U* object, D deleter) : m_object(object), m_deleter(std::move(deleter)) {}
@@ -179,6 +195,8 @@ template <class U, class T>
 StrongRef<U> DynamicCast(StrongRef<T> const& ref) noexcept;
 template <class U, class T>
 StrongRef<U> StaticCast(StrongRef<T> const& ref) noexcept;
+template <class T, class... Args>
+StrongRef<T> MakeStrong(Args&&... args);
 
 template <class T>
 struct StrongRef {
@@ -282,6 +300,8 @@ private:
     friend StrongRef<U> DynamicCast(StrongRef<V> const& ref) noexcept;
     template <class U, class V>
     friend StrongRef<U> StaticCast(StrongRef<V> const& ref) noexcept;
+    template <class U, class... Args>
+    friend StrongRef<U> MakeStrong(Args&&... args);
 
     // Takes over a strong reference already counted.
     StrongRef(T* object, RefDetail::ControlBlock* block, RefDetail::AdoptTag) noexcept
@@ -376,6 +396,17 @@ StrongRef<U> DynamicCast(StrongRef<T> const& ref) noexcept
     }
     ref.m_block->AddUse();
     return StrongRef<U>(object, ref.m_block, RefDetail::AdoptTag());
+}
+
+// A new T made from args, with its counts in the same allocation: the only
+// strong reference to it. The storage outlives the object while weak
+// references remain. A class whose constructor is not public befriends
+// RefDetail::BlockWithObject<T>.
+template <class T, class... Args>
+StrongRef<T> MakeStrong(Args&&... args)
+{
+    auto* const block = new RefDetail::BlockWithObject<T>(std::forward<Args>(args)...);
+    return StrongRef<T>(block->Object(), block, RefDetail::AdoptTag());
 }
 
 // A reference of a derived class sharing the same block, for an object the
