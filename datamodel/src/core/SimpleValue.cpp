@@ -128,7 +128,9 @@ CSimpleValue::CSimpleValue(char const* value) : CSimpleValue()
 }
 
 CSimpleValue::CSimpleValue(CSimpleValue const& other)
-    : m_type(other.m_type), m_string(other.m_string), m_pValue(new fyn4::FYNPtr<fyn4::IValue>(*other.m_pValue))
+    : m_type(other.m_type),
+      m_string(other.m_string),
+      m_pValue(other.GetInternalValue() != nullptr ? new fyn4::FYNPtr<fyn4::IValue>(other.GetInternalValue()) : nullptr)
 {
     std::memcpy(m_scalar, other.m_scalar, sizeof m_scalar);
 }
@@ -138,7 +140,7 @@ CSimpleValue const& CSimpleValue::operator=(CSimpleValue const& other)
     if (this != &other) {
         m_type = other.m_type;
         std::memcpy(m_scalar, other.m_scalar, sizeof m_scalar);
-        *m_pValue = *other.m_pValue;  // takes the new reference before dropping the old
+        SetHeldValue(other.GetInternalValue());  // takes the new reference before dropping the old
         m_string = other.m_string;
     }
     return *this;
@@ -152,16 +154,22 @@ CSimpleValue::~CSimpleValue()
 void CSimpleValue::Init()
 {
     m_type = eFYNValue;
-    if (m_pValue == nullptr) {
-        m_pValue = new fyn4::FYNPtr<fyn4::IValue>();
-    } else {
-        m_pValue->reset(nullptr);
+    SetHeldValue(nullptr);
+}
+
+// The holder is made for the first value held: most values never hold one.
+void CSimpleValue::SetHeldValue(fyn4::IValue* value)
+{
+    if (m_pValue != nullptr) {
+        m_pValue->reset(value);
+    } else if (value != nullptr) {
+        m_pValue = new fyn4::FYNPtr<fyn4::IValue>(value);
     }
 }
 
 bool CSimpleValue::IsValid() const
 {
-    return m_type != eFYNValue || m_pValue->IsValid();
+    return m_type != eFYNValue || GetInternalValue() != nullptr;
 }
 
 std::int64_t CSimpleValue::GetSigned() const
@@ -199,7 +207,7 @@ bool CSimpleValue::GetBoolValue() const
 
 fyn4::IValue* CSimpleValue::GetInternalValue() const
 {
-    return m_pValue->GetPointee();
+    return m_pValue != nullptr ? m_pValue->GetPointee() : nullptr;
 }
 
 void CSimpleValue::StoreBits(void const* bits, std::size_t size)
@@ -259,14 +267,14 @@ CSimpleValue CSimpleValue::SetStringValue(char const* value)
 {
     m_type = eString;
     m_string = value != nullptr ? value : "";
-    m_pValue->reset(nullptr);
+    SetHeldValue(nullptr);
     return *this;
 }
 
 CSimpleValue CSimpleValue::SetInternalValue(fyn4::IValue* value)
 {
     m_type = eFYNValue;
-    m_pValue->reset(value);
+    SetHeldValue(value);
     return *this;
 }
 
@@ -425,7 +433,7 @@ void CSimpleValue::SetMatchingType(fyn4::IDataModelMgr* mgr, char const* typeNam
 {
     m_type = GetMatchingType(mgr, typeName);
     if (m_type == eFYNValue) {
-        m_pValue->reset(nullptr);
+        SetHeldValue(nullptr);
     } else if (m_type == eString) {
         m_string.clear();
     } else {

@@ -130,13 +130,14 @@ private:
     std::int64_t GetSigned() const;
     std::uint64_t GetUnsigned() const;
     void StoreBits(void const* bits, std::size_t size);
+    void SetHeldValue(fyn4::IValue* value);
 
     eType m_type;
     // Raw bytes, read by the kind; zero until a setter writes them.
     unsigned char m_scalar[8];
     std::string m_string;
     // Kept apart so that this header needs only forward declarations of the
-    // database; never null while the value exists.
+    // database; null until a value is held.
     fyn4::FYNPtr<fyn4::IValue>* m_pValue;
 };
 
