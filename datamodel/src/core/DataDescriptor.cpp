@@ -1,5 +1,8 @@
 #include "DataDescriptor.h"
 
+#include "TransientModels.h"
+#include "faces/IItemLibraryInternal.h"
+
 #include <kesta/datamodel/FYNUtils.h>
 #include <kesta/datamodel/SimpleItemID.h>
 
@@ -20,13 +23,19 @@ std::uint64_t CountOf(std::int32_t count)
 
 }  // namespace
 
-UnspecifiedAccessor GetTransientItemModel(ModelMainHandle const& handle, ItemID const& item)
+void BindTransientItemModel(ModelMainHandle const& handle, ItemID const& item, BaseAccessor& target)
 {
     ItemLibraryInternalAccessor const& library = handle.GetModelHandle().m_library;
     if (!item.IsValid() || !library.IsValid()) {
-        return UnspecifiedAccessor();
+        return;
     }
-    return library.GetModel(item, nullptr);
+    if (BindItemModel(library.GetTypedInterface<IItemLibraryInternal>(), item, target)) {
+        return;
+    }
+    UnspecifiedAccessor const model = library.GetModel(item, nullptr);
+    if (model.IsValidContext()) {
+        target.AttachTo(model);
+    }
 }
 
 CDataDescriptor::CDataDescriptor() = default;

@@ -48,9 +48,10 @@ private:
     std::string m_displayNameOverride;
 };
 
-// The model of a transient item, asked of the library that the handle is
-// tied to; unbound when the item is not valid or no model is made.
-UnspecifiedAccessor GetTransientItemModel(ModelMainHandle const& handle, ItemID const& item);
+// Binds target to the model of a transient item, asked of the library that
+// the handle is tied to (a new model on a new client context); target stays
+// unbound when the item is not valid or no model is made.
+void BindTransientItemModel(ModelMainHandle const& handle, ItemID const& item, BaseAccessor& target);
 
 // The same model seen through an accessor of the asked kind (its face
 // fetched); unbound when no model is made.
@@ -58,10 +59,7 @@ template <class Accessor>
 Accessor GetTransientItemAccessor(ModelMainHandle const& handle, ItemID const& item)
 {
     Accessor accessor;
-    UnspecifiedAccessor const model = GetTransientItemModel(handle, item);
-    if (model.IsValidContext()) {
-        accessor.AttachTo(model);
-    }
+    BindTransientItemModel(handle, item, accessor);
     return accessor;
 }
 

@@ -12,9 +12,11 @@
 #include <kesta/datamodel/Internal/NotificationInfo.h>
 
 #include "core/ItemIDLookup.h"
+#include "core/TransientModels.h"
 #include "core/faces/IItem.h"
 
 #include <list>
+#include <typeinfo>
 #include <vector>
 
 namespace kesta {
@@ -148,6 +150,17 @@ ItemLibraryInternalAccessor ItemLibrary::GetAccessor()
     return accessor;
 }
 
+ModelHandle ItemLibrary::MakeModelHandle(std::uint64_t index, ItemID const& item)
+{
+    ModelHandle handle;
+    handle.m_itemIndex = index;
+    handle.m_item = item;
+    if (StrongRef<IContext> const context = m_clientContext.Lock()) {
+        context->AttachAccessor(&handle.m_library, kNoIndex, true);
+    }
+    return handle;
+}
+
 bool ItemLibrary::IsMaster() const
 {
     if (m_terminatingForMaster) {
@@ -221,16 +234,40 @@ UnspecifiedAccessor ItemLibrary::GetModel(ItemID const& item, std::string* error
         return UnspecifiedAccessor();
     }
     if (impl->IsVolatile()) {
-        // Transient items stay out of the index: a new model and a new
-        // client context on every request.
-        StrongRef<IData> const model = GetItemModel(item, nullptr, error);
         UnspecifiedAccessor accessor;
-        if (model) {
-            CreateClientContextForIData(model, accessor);
-        }
+        BindTransientModel(item, error, accessor);
         return accessor;
     }
     return GetModelFromIndex(GetItemIndex(item), error);
+}
+
+void ItemLibrary::BindTransientModel(ItemID const& item, std::string* error, BaseAccessor& target)
+{
+    if (StrongRef<IData> const model = GetItemModel(item, nullptr, error)) {
+        CreateClientContextForIData(model, target);
+    }
+}
+
+void ItemLibrary::BindModel(ItemID const& item, BaseAccessor& target)
+{
+    IBaseItemIDImpl* const impl = UsableImpl(item);
+    if (impl != nullptr && impl->IsVolatile()) {
+        BindTransientModel(item, nullptr, target);
+        return;
+    }
+    UnspecifiedAccessor const model = GetModel(item, nullptr);
+    if (model.IsValidContext()) {
+        target.AttachTo(model);
+    }
+}
+
+bool BindItemModel(IItemLibraryInternal* library, ItemID const& item, BaseAccessor& target)
+{
+    if (library == nullptr || typeid(*library) != typeid(ItemLibrary)) {
+        return false;
+    }
+    static_cast<ItemLibrary*>(library)->BindModel(item, target);
+    return true;
 }
 
 UnspecifiedAccessor ItemLibrary::GetModelFromIndex(std::uint64_t index, std::string* error)
@@ -253,7 +290,7 @@ StrongRef<IData> ItemLibrary::GetItemModel(ItemID const& item, std::uint64_t* in
 {
     IBaseItemIDImpl* const impl = item.GetImpl().get();
     if (impl != nullptr && impl->IsVolatile()) {
-        ModelHandle const handle(GetAccessor(), ModelHandle::kNoItemIndex, item);
+        ModelHandle const handle = MakeModelHandle(ModelHandle::kNoItemIndex, item);
         DataModelObjectFactory* const factory = FindDataModelFactory(impl->GetItemType());
         if (factory == nullptr) {
             return StrongRef<IData>();
@@ -300,7 +337,7 @@ StrongRef<IData> ItemLibrary::GetItemModelAt(std::uint64_t index, std::string* e
         return StrongRef<IData>();
     }
 
-    ModelHandle const handle(GetAccessor(), index, entry.m_item);
+    ModelHandle const handle = MakeModelHandle(index, entry.m_item);
     if (m_outOfSync) {
         throw SlaveItemLibraryAccessor::OutOfSynchException();
     }

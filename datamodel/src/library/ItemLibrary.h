@@ -18,6 +18,7 @@
 #include <kesta/datamodel/IBaseClassificationItemNotification.h>
 #include <kesta/datamodel/Internal/INamedObject.h>
 #include <kesta/datamodel/Internal/ItemLibraryInternalAccessor.h>
+#include <kesta/datamodel/Internal/ModelHandle.h>
 #include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDImpl.h>
@@ -85,6 +86,14 @@ public:
     // An accessor on the library's client context at -1; unbound once that
     // context is gone.
     ItemLibraryInternalAccessor GetAccessor();
+    // A model handle for the item at index, its accessor on the library's
+    // client context (unbound once that context is gone).
+    ModelHandle MakeModelHandle(std::uint64_t index, ItemID const& item);
+    // GetModel's answer for the item, bound onto target instead.
+    void BindModel(ItemID const& item, BaseAccessor& target);
+    // Transient items stay out of the index: a new model on a new client
+    // context (target's) on every request.
+    void BindTransientModel(ItemID const& item, std::string* error, BaseAccessor& target);
     // True without a live master (a slave whose master is gone counts as a
     // master), except while the master terminates this slave.
     bool IsMaster() const;
