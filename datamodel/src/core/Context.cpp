@@ -39,24 +39,28 @@ StrongRef<Context> Context::Create(eContextKind kind, StrongRef<Context> const& 
 void Context::BindData(StrongRef<IData> const& data)
 {
     StrongRef<IData> const keep = data;  // the argument may alias what we replace
-    m_data.Assign(keep);
-    if (!keep) {
+    BindData(keep, GetSelf());
+}
+
+// data may not alias the data reference; self is this context.
+void Context::BindData(StrongRef<IData> const& data, StrongRef<IContext> const& self)
+{
+    m_data.Assign(data);
+    if (!data) {
         m_binding = nullptr;
         return;
     }
-    StrongRef<IContext> const self = GetSelf();
-    m_binding = keep->GetContextData(self);
+    m_binding = data->GetContextData(self);
     if (m_binding != nullptr) {
         m_forward = m_binding->ForwardsAttachments() ? 1 : 0;
     }
-    INotifyClients* const existing = keep->GetNotifyClients();
-    ContextNotifyList* list = AsContextList(existing);
+    INotifyClients* const existing = data->GetNotifyClients();
     if (existing == nullptr) {
-        keep->SetNotifyClients(std::make_shared<ContextNotifyList>(keep));
-        list = AsContextList(keep->GetNotifyClients());
-    }
-    if (list != nullptr) {
-        list->AddContext(GetSelfContext());
+        std::shared_ptr<ContextNotifyList> list = std::make_shared<ContextNotifyList>(data);
+        list->AddContext(m_self);
+        data->SetNotifyClients(std::move(list));
+    } else if (ContextNotifyList* const list = AsContextList(existing)) {
+        list->AddContext(m_self);
     }
 }
 
@@ -391,11 +395,16 @@ std::uint32_t Context::BindingRowCount()
 
 IUnspecified* Context::FetchDataInterface(eInterfaceID id)
 {
+    return FetchDataInterface(id, GetSelf());
+}
+
+IUnspecified* Context::FetchDataInterface(eInterfaceID id, StrongRef<IContext> const& self)
+{
     if (id == kNoInterfaceID) {
         return nullptr;
     }
     StrongRef<IData> const data = m_data.Lock();
-    return data ? data->GetInterface(id, GetSelf()) : nullptr;
+    return data ? data->GetInterface(id, self) : nullptr;
 }
 
 IUnspecified* Context::FetchRowInterface(IContextBinding* binding, std::uint32_t row, eInterfaceID id)
@@ -408,18 +417,19 @@ IUnspecified* Context::FetchRowInterface(IContextBinding* binding, std::uint32_t
 
 void Context::AttachAccessor(BaseAccessor* accessor, std::uint32_t index, bool fetch)
 {
-    StrongRef<IContext> const self = GetSelf();
+    StrongRef<IContext> self = GetSelf();
     // An accessor is recorded by one context at a time.
     if (accessor->m_context) {
         accessor->m_context->DetachAccessor(accessor);
     }
     if (index == kNoIndex) {
-        accessor->m_context = self;
+        IUnspecified* const face = fetch ? FetchDataInterface(accessor->GetAccessorInterfaceID(), self) : nullptr;
+        m_accessors.PushBack(accessor);
+        accessor->m_context = std::move(self);
         accessor->m_index = kNoIndex;
         if (fetch) {
-            accessor->m_interface = FetchDataInterface(accessor->GetAccessorInterfaceID());
+            accessor->m_interface = face;
         }
-        m_accessors.PushBack(accessor);
         return;
     }
     if (m_forward != 0 && m_binding != nullptr) {
@@ -737,16 +747,19 @@ void Context::CreateClientContext(StrongRef<IData> const& data, BaseAccessor& ac
     if (!data) {
         return;  // no context for nothing; the accessor stays as it is
     }
-    StrongRef<Context> context = Create(kClientContext, StrongRef<Context>(), kNoIndex);
-    context->BindData(data);
-    if (accessor.m_context.get() != context.get() || accessor.m_index != kNoIndex) {
-        if (accessor.m_context) {
-            accessor.m_context->DetachAccessor(&accessor);
-        }
-        context->AttachAccessor(&accessor, kNoIndex, false);
+    StrongRef<IContext> self = Create(kClientContext, StrongRef<Context>(), kNoIndex);
+    Context* const context = static_cast<Context*>(self.get());
+    context->BindData(data, self);  // a new context: data cannot alias its reference
+    if (accessor.m_context) {
+        accessor.m_context->DetachAccessor(&accessor);
     }
-    accessor.RefreshInterfacePointer();
-    context.reset();  // the accessor holds the context now, the context the data
+    // The accessor takes over the only reference: it holds the context now,
+    // the context the data.
+    IUnspecified* const face = context->FetchDataInterface(accessor.GetAccessorInterfaceID(), self);
+    context->m_accessors.PushBack(&accessor);
+    accessor.m_context = std::move(self);
+    accessor.m_index = kNoIndex;
+    accessor.m_interface = face;
 }
 
 void CreateClientContextForIData(StrongRef<IData> const& data, BaseAccessor& accessor)

@@ -102,7 +102,9 @@ private:
             table.SetRowCount(BindingRowCount());
         }
     }
+    void BindData(StrongRef<IData> const& data, StrongRef<IContext> const& self);
     IUnspecified* FetchDataInterface(eInterfaceID id);
+    IUnspecified* FetchDataInterface(eInterfaceID id, StrongRef<IContext> const& self);
     IUnspecified* FetchRowInterface(IContextBinding* binding, std::uint32_t row, eInterfaceID id);
     ContextNotifyList* GetList() const;
     void UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& parent);

@@ -111,9 +111,9 @@ void ContextNotifyList::ForEachLiveContext(Action action)
     }
 }
 
-void ContextNotifyList::AddContext(StrongRef<Context> const& context)
+void ContextNotifyList::AddContext(SoftRef<Context> const& context)
 {
-    m_clients.PushBack(SoftRef<Context>(context));
+    m_clients.PushBack(context);
 }
 
 void ContextNotifyList::DetachOwner()
@@ -269,8 +269,25 @@ void ContextNotifyList::Purge()
     }
 }
 
+// The owner forgets this list, which may die with it: nothing of the list is
+// touched afterwards.
+void ContextNotifyList::LeaveOwner()
+{
+    StrongRef<IData> const owner = m_owner.Lock();
+    if (owner && owner->GetNotifyClients() == this) {
+        owner->SetNotifyClients(std::shared_ptr<INotifyClients>());
+    }
+}
+
 void ContextNotifyList::RemoveContext(StrongRef<Context> const& context)
 {
+    // The usual case, a data object's only context leaving while no walk
+    // runs: what the purge would do, without its walk.
+    if (m_depth == 0 && m_clients.Size() == 1 && m_clients[0].SharesBlockWith(context)) {
+        m_clients.Clear();
+        LeaveOwner();
+        return;
+    }
     Keep const keep = KeepAlive();
     if (m_depth == 0 || m_clients.Size() == 0) {
         m_clients.EraseValue(SoftRef<Context>(context));

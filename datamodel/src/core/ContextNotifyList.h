@@ -80,7 +80,7 @@ public:
 
     void Purge();
     void RemoveContext(StrongRef<Context> const& context);
-    void AddContext(StrongRef<Context> const& context);
+    void AddContext(SoftRef<Context> const& context);
 
     std::uint32_t GetDepth() const { return m_depth; }
     std::size_t GetClientCount() const { return m_clients.Size(); }
@@ -107,6 +107,7 @@ private:
     };
 
     Keep KeepAlive();
+    void LeaveOwner();
     void TakeKeep(Iterator& iterator);
     void RaiseDepth() { ++m_depth; }
     void LowerDepth();

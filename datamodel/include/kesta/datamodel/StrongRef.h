@@ -525,6 +525,13 @@ struct SoftRef {
         return m_block == nullptr || m_block->m_useCount.load(std::memory_order_acquire) == 0;
     }
     bool IsValid() const noexcept { return !IsExpired(); }
+    // Whether both designate the same object (or are both empty), read from
+    // the blocks alone: a live other makes this one live too.
+    template <class U>
+    bool SharesBlockWith(StrongRef<U> const& other) const noexcept
+    {
+        return m_block == other.m_block;
+    }
 
     // Two expired references are equal; live ones are equal when they
     // designate the same object.
