@@ -56,7 +56,8 @@ void Context::BindData(StrongRef<IData> const& data, StrongRef<IContext> const& 
     }
     INotifyClients* const existing = data->GetNotifyClients();
     if (existing == nullptr) {
-        std::shared_ptr<ContextNotifyList> list = std::make_shared<ContextNotifyList>(data);
+        std::shared_ptr<ContextNotifyList> list =
+            std::allocate_shared<ContextNotifyList>(RefDetail::BlockAllocator<ContextNotifyList>(), data);
         list->AddContext(m_self);
         data->SetNotifyClients(std::move(list));
     } else if (ContextNotifyList* const list = AsContextList(existing)) {

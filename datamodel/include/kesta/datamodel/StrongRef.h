@@ -124,10 +124,41 @@ private:
     virtual void Destroy() noexcept = 0;
 };
 
+// Storage for small blocks, kept in per-thread free lists by size: objects
+// made and dropped in quick succession skip the global allocator.
+void* AllocateBlock(std::size_t size);
+void FreeBlock(void* block, std::size_t size) noexcept;
+
+// The same storage for the standard containers and shared pointers.
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() noexcept = default;
+    template <class U>
+    BlockAllocator(BlockAllocator<U> const&) noexcept  // NOLINT: rebinding
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateBlock(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { FreeBlock(block, n * sizeof(T)); }
+    template <class U>
+    bool operator==(BlockAllocator<U> const&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(BlockAllocator<U> const&) const noexcept
+    {
+        return false;
+    }
+};
+
 // An object and its counts in one allocation: the object is destroyed when
 // the last strong reference goes, the storage when the last weak one goes.
 template <class T>
 struct BlockWithObject final : ControlBlock {
+    static void* operator new(std::size_t size) { return AllocateBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { FreeBlock(block, size); }
+
     template <class... Args>
     explicit BlockWithObject(Args&&... args)
     {
