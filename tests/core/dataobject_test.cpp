@@ -145,6 +145,41 @@ TEST_F(CreationTest, LastReferenceToldToTheListBeforeDestruction)
     EXPECT_FALSE(observer->GetData());
 }
 
+// A data object bound to one context may not hold a list yet; whoever asks
+// for the list, and the object's own release, find that context in it.
+TEST_F(CreationTest, TheOnlyBoundContextIsInTheListWhenAskedFor)
+{
+    ctxtest::Journal journal;
+    ctxtest::FakeRowClient client(journal);
+    StrongRef<CreationProbe> object = MakeDataObject<CreationProbe>();
+
+    {
+        UnspecifiedAccessor first;
+        CreateClientContextForIData(object, first);
+        std::vector<StrongRef<IContext>> attached;
+        GetAttachedContexts(object, attached);
+        EXPECT_EQ((std::vector<StrongRef<IContext>>{GetAccessorContext(first)}), attached);
+        UnspecifiedAccessor second;
+        CreateClientContextForIData(object, second);
+        GetAttachedContexts(object, attached);
+        EXPECT_EQ((std::vector<StrongRef<IContext>>{GetAccessorContext(first), GetAccessorContext(second)}),
+                  attached);
+    }
+    EXPECT_EQ(nullptr, object->GetNotifyClients());
+
+    // A registration made and unregistered on the only context leaves nothing.
+    StrongRef<IContext> const observer = CreateDataPrivateContext(object);
+    observer->RegisterClient(client.AsRowClient(), kRowClientTag, kNoIndex);
+    observer->UnregisterClient(client.AsRowClient(), kRowClientTag, kNoIndex);
+    observer->RegisterClient(client.AsReleaseClient(), kDataReleaseClientTag, kNoIndex);
+
+    object.reset();
+    EXPECT_EQ((std::vector<std::string>{"client released"}), journal.events);
+    EXPECT_EQ(0, g_live);
+    EXPECT_FALSE(observer->GetData());
+    EXPECT_TRUE(AsContext(observer.get())->IsFinalizing());
+}
+
 // ---------------------------------------------------------------------------
 // Models and their handles
 

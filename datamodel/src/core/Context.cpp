@@ -1,5 +1,6 @@
 #include "Context.h"
 
+#include "BaseData.h"
 #include "ContextNotifyList.h"
 
 #include <kesta/datamodel/Internal/ContextFunctions.h>
@@ -54,14 +55,27 @@ void Context::BindData(StrongRef<IData> const& data, StrongRef<IContext> const& 
     if (m_binding != nullptr) {
         m_forward = m_binding->ForwardsAttachments() ? 1 : 0;
     }
+    BaseData* const base = AsBaseData(data.get());
+    if (base != nullptr && base->BindSoleContext(m_self)) {
+        return;
+    }
     INotifyClients* const existing = data->GetNotifyClients();
     if (existing == nullptr) {
-        std::shared_ptr<ContextNotifyList> list =
-            std::allocate_shared<ContextNotifyList>(RefDetail::BlockAllocator<ContextNotifyList>(), data);
-        list->AddContext(m_self);
-        data->SetNotifyClients(std::move(list));
+        data->SetNotifyClients(ContextNotifyList::Make(data, m_self));
     } else if (ContextNotifyList* const list = AsContextList(existing)) {
         list->AddContext(m_self);
+    }
+}
+
+// Out of the data object's list (or its sole binding), without making a list.
+void Context::LeaveData(IData& data, StrongRef<Context> const& self)
+{
+    BaseData* const base = AsBaseData(&data);
+    if (base != nullptr && base->UnbindSoleContext(self)) {
+        return;
+    }
+    if (ContextNotifyList* const list = AsContextList(base != nullptr ? base->PeekNotifyClients() : data.GetNotifyClients())) {
+        list->RemoveContext(self);
     }
 }
 
@@ -85,9 +99,7 @@ void Context::RebindData(StrongRef<IData> const& data)
             StrongRef<IData> const current = m_data.Lock();
             if (current) {
                 current->OnContextFinalize(self);
-                if (ContextNotifyList* list = AsContextList(current->GetNotifyClients())) {
-                    list->RemoveContext(GetSelfContext());
-                }
+                LeaveData(*current, GetSelfContext());
             }
         }
         m_data.Reset();
@@ -99,7 +111,11 @@ void Context::RebindData(StrongRef<IData> const& data)
 ContextNotifyList* Context::GetList() const
 {
     IData* const data = m_data.Raw();
-    return data != nullptr ? AsContextList(data->GetNotifyClients()) : nullptr;
+    if (data == nullptr) {
+        return nullptr;
+    }
+    BaseData* const base = AsBaseData(data);
+    return AsContextList(base != nullptr ? base->PeekNotifyClients() : data->GetNotifyClients());
 }
 
 // ---------------------------------------------------------------------------
@@ -198,9 +214,7 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
     if (m_data.IsAlive()) {
         StrongRef<IData> const data = m_data.Lock();
         if (data) {
-            if (ContextNotifyList* list = AsContextList(data->GetNotifyClients())) {
-                list->RemoveContext(self);
-            }
+            LeaveData(*data, self);
         }
     }
     m_data.Reset();

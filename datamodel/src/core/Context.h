@@ -107,6 +107,7 @@ private:
     IUnspecified* FetchDataInterface(eInterfaceID id, StrongRef<IContext> const& self);
     IUnspecified* FetchRowInterface(IContextBinding* binding, std::uint32_t row, eInterfaceID id);
     ContextNotifyList* GetList() const;
+    void LeaveData(IData& data, StrongRef<Context> const& self);
     void UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& parent);
     void FinalizeChildrenOf(std::uint32_t row);
     StrongRef<IContext> MapBelow(IContext* context, StrongRef<IContext> const& newRoot);

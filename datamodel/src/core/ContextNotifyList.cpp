@@ -64,6 +64,15 @@ INotifyClients::~INotifyClients() = default;
 
 ContextNotifyList::ContextNotifyList(StrongRef<IData> const& owner) : m_owner(owner), m_depth(0) {}
 
+std::shared_ptr<ContextNotifyList> ContextNotifyList::Make(StrongRef<IData> const& owner,
+                                                           SoftRef<Context> const& first)
+{
+    std::shared_ptr<ContextNotifyList> list =
+        std::allocate_shared<ContextNotifyList>(RefDetail::BlockAllocator<ContextNotifyList>(), owner);
+    list->AddContext(first);
+    return list;
+}
+
 ContextNotifyList::~ContextNotifyList() = default;
 
 ContextNotifyList::Keep ContextNotifyList::KeepAlive()

@@ -59,6 +59,8 @@ void TellDataReleased(ClientWalk& walk, StrongRef<IData> const& data);
 class ContextNotifyList final : public INotifyClients, public std::enable_shared_from_this<ContextNotifyList> {
 public:
     explicit ContextNotifyList(StrongRef<IData> const& owner);
+    // A new list of owner's, holding first.
+    static std::shared_ptr<ContextNotifyList> Make(StrongRef<IData> const& owner, SoftRef<Context> const& first);
     ~ContextNotifyList() override;
     ContextNotifyList(ContextNotifyList const&) = delete;
     ContextNotifyList& operator=(ContextNotifyList const&) = delete;
