@@ -40,6 +40,7 @@ public:
 
     ModelHandle const& GetModelHandle() const { return *this; }
     using ModelHandle::GetFYNAsset;
+    using ModelHandle::Tie;
     using ModelHandle::GetFYNType;
     using ModelHandle::GetFYNValue;
     using ModelHandle::GetNameForErrorReport;
@@ -66,18 +67,19 @@ public:
 protected:
     // The tie given by the library (what a descriptor's initialisation does).
     void SetModelHandle(ModelHandle const& handle) { m_handle = handle; }
+    void SetModelHandle(ModelTie const& tie) { m_handle.Tie(tie); }
 
     ModelMainHandle m_handle;
 };
 
-// A new model of kind T tied to the handle's item by T::Initialize: the
-// creation step of every descriptor's factory. A throw from the
-// initialisation releases the new model on its way out.
-template <class T>
-StrongRef<IData> MakeInitializedModel(ModelHandle const& handle)
+// A new model of kind T tied to the item of a handle (or of a tie) by
+// T::Initialize: the creation step of every descriptor's factory. A throw
+// from the initialisation releases the new model on its way out.
+template <class T, class Tie>
+StrongRef<IData> MakeInitializedModel(Tie const& tie)
 {
     StrongRef<T> const model = MakeDataObject<T>();
-    model->Initialize(handle);
+    model->Initialize(tie);
     return model;
 }
 

@@ -438,13 +438,9 @@ void Context::AttachAccessor(BaseAccessor* accessor, std::uint32_t index, bool f
         accessor->m_context->DetachAccessor(accessor);
     }
     if (index == kNoIndex) {
-        IUnspecified* const face = fetch ? FetchDataInterface(accessor->GetAccessorInterfaceID(), self) : nullptr;
-        m_accessors.PushBack(accessor);
-        accessor->m_context = std::move(self);
-        accessor->m_index = kNoIndex;
-        if (fetch) {
-            accessor->m_interface = face;
-        }
+        IUnspecified* const face =
+            fetch ? FetchDataInterface(accessor->GetAccessorInterfaceID(), self) : accessor->m_interface;
+        RecordAtData(accessor, std::move(self), face);
         return;
     }
     if (m_forward != 0 && m_binding != nullptr) {
@@ -458,6 +454,24 @@ void Context::AttachAccessor(BaseAccessor* accessor, std::uint32_t index, bool f
     }
     GiveRows(m_rowAccessors);
     m_rowAccessors.Append(index, accessor);
+}
+
+void Context::AttachAccessorWithInterface(BaseAccessor* accessor, IUnspecified* face)
+{
+    StrongRef<IContext> self = GetSelf();
+    if (accessor->m_context) {
+        accessor->m_context->DetachAccessor(accessor);
+    }
+    RecordAtData(accessor, std::move(self), face);
+}
+
+// The accessor takes over self, the reference that keeps this context alive.
+void Context::RecordAtData(BaseAccessor* accessor, StrongRef<IContext>&& self, IUnspecified* face)
+{
+    m_accessors.PushBack(accessor);
+    accessor->m_context = std::move(self);
+    accessor->m_index = kNoIndex;
+    accessor->m_interface = face;
 }
 
 void Context::DetachAccessor(BaseAccessor* accessor)
@@ -771,10 +785,7 @@ void Context::CreateClientContext(StrongRef<IData> const& data, BaseAccessor& ac
     // The accessor takes over the only reference: it holds the context now,
     // the context the data.
     IUnspecified* const face = context->FetchDataInterface(accessor.GetAccessorInterfaceID(), self);
-    context->m_accessors.PushBack(&accessor);
-    accessor.m_context = std::move(self);
-    accessor.m_index = kNoIndex;
-    accessor.m_interface = face;
+    context->RecordAtData(&accessor, std::move(self), face);
 }
 
 void CreateClientContextForIData(StrongRef<IData> const& data, BaseAccessor& accessor)

@@ -73,6 +73,9 @@ public:
     void RegisterClient(void* client, std::uint32_t tag, std::uint32_t index) override;
     void UnregisterClient(void* client, std::uint32_t tag, std::uint32_t index) override;
     void AttachAccessor(BaseAccessor* accessor, std::uint32_t index, bool fetch) override;
+    // Attaches at -1 with the face that the caller knows the data object
+    // answers for the accessor's kind, without asking it.
+    void AttachAccessorWithInterface(BaseAccessor* accessor, IUnspecified* face);
     void DetachAccessor(BaseAccessor* accessor) override;
     void AttachContextID(ContextID* holder) override;
     void DetachContextID(ContextID* holder) override;
@@ -108,6 +111,7 @@ private:
     IUnspecified* FetchRowInterface(IContextBinding* binding, std::uint32_t row, eInterfaceID id);
     ContextNotifyList* GetList() const;
     void LeaveData(IData& data, StrongRef<Context> const& self);
+    void RecordAtData(BaseAccessor* accessor, StrongRef<IContext>&& self, IUnspecified* face);
     void UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& parent);
     void FinalizeChildrenOf(std::uint32_t row);
     StrongRef<IContext> MapBelow(IContext* context, StrongRef<IContext> const& newRoot);

@@ -42,12 +42,6 @@ CDataDescriptor::CDataDescriptor() = default;
 
 CDataDescriptor::~CDataDescriptor() = default;
 
-void CDataDescriptor::Initialize(ModelHandle const& handle)
-{
-    SetModelHandle(handle);
-    m_value = m_handle.GetFYNValue();
-}
-
 IUnspecified* CDataDescriptor::GetInterface(eInterfaceID id, StrongRef<IContext> const& context)
 {
     if (id == kDataInterfaceID) {

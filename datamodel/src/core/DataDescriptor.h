@@ -24,7 +24,12 @@ public:
 
     // Ties the model to its item, then takes a reference to the item's value
     // (none when the library finds no value).
-    void Initialize(ModelHandle const& handle);
+    template <class Tie>
+    void Initialize(Tie const& tie)
+    {
+        SetModelHandle(tie);
+        m_value = m_handle.GetFYNValue();
+    }
 
     // 0x12: the IDataDescriptor face; then as every model.
     IUnspecified* GetInterface(eInterfaceID id, StrongRef<IContext> const& context) override;

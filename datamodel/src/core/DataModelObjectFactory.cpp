@@ -90,13 +90,21 @@ std::string BaseAssetDataModelObjectFactory::GetItemName(ItemLibraryAccessor con
 
 // ---------------------------------------------------------------------------
 
-TransientObjectFactory::TransientObjectFactory(CreateFunction create) : m_create(create) {}
+TransientObjectFactory::TransientObjectFactory(CreateFunction create, TiedCreateFunction createTied)
+    : m_create(create), m_createTied(createTied)
+{
+}
 
 TransientObjectFactory::~TransientObjectFactory() = default;
 
 StrongRef<IData> TransientObjectFactory::Create(ModelHandle const& handle, std::string& error)
 {
     return m_create(handle, error);
+}
+
+StrongRef<IData> TransientObjectFactory::CreateTied(ModelTie const& tie) const
+{
+    return m_createTied(tie);
 }
 
 void TransientObjectFactory::BuildItemID(ItemID&, char const*, char const*, char const*) {}

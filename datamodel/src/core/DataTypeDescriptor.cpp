@@ -14,12 +14,6 @@ CDataTypeDescriptor::CDataTypeDescriptor() = default;
 
 CDataTypeDescriptor::~CDataTypeDescriptor() = default;
 
-void CDataTypeDescriptor::Initialize(ModelHandle const& handle)
-{
-    SetModelHandle(handle);
-    m_type = m_handle.GetFYNType();
-}
-
 IUnspecified* CDataTypeDescriptor::GetInterface(eInterfaceID id, StrongRef<IContext> const& context)
 {
     if (id == kTypeInterfaceID) {

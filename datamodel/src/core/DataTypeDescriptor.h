@@ -24,7 +24,12 @@ public:
 
     // Ties the model to its item, then takes the item's type (a null handle
     // when the library finds none).
-    void Initialize(ModelHandle const& handle);
+    template <class Tie>
+    void Initialize(Tie const& tie)
+    {
+        SetModelHandle(tie);
+        m_type = m_handle.GetFYNType();
+    }
 
     // 0x13: the IDataTypeDescriptor face; then as every model.
     IUnspecified* GetInterface(eInterfaceID id, StrongRef<IContext> const& context) override;

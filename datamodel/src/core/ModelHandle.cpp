@@ -1,5 +1,6 @@
 #include <kesta/datamodel/Internal/ModelHandle.h>
 
+#include "Context.h"
 #include "faces/IItemLibraryInternal.h"
 
 namespace kesta {
@@ -43,6 +44,17 @@ ModelHandle& ModelHandle::operator=(ModelHandle const& other)
 ModelHandle::~ModelHandle()
 {
     m_item.ClearImpl();
+}
+
+void ModelHandle::Tie(ModelTie const& tie)
+{
+    m_item = tie.item;
+    m_itemIndex = tie.itemIndex;
+    if (Context* const context = AsContext(tie.library.get())) {
+        context->AttachAccessorWithInterface(&m_library, tie.face);
+    } else if (tie.library) {
+        tie.library->AttachAccessor(&m_library, kNoIndex, true);
+    }
 }
 
 fyn4::IValue* ModelHandle::GetFYNValue() const

@@ -3,6 +3,8 @@
 #include "DataDescriptor.h"
 #include "DataTypeDescriptor.h"
 
+#include <typeinfo>
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -17,9 +19,41 @@ StrongRef<IData> CreateDataTypeDescriptor(ModelHandle const& handle, std::string
     return MakeInitializedModel<CDataTypeDescriptor>(handle);
 }
 
-VolatileDataObjectFactory::VolatileDataObjectFactory() : TransientObjectFactory(&CreateDataDescriptor) {}
+namespace {
 
-VolatileTypeObjectFactory::VolatileTypeObjectFactory() : TransientObjectFactory(&CreateDataTypeDescriptor) {}
+StrongRef<IData> CreateTiedDataDescriptor(ModelTie const& tie)
+{
+    return MakeInitializedModel<CDataDescriptor>(tie);
+}
+
+StrongRef<IData> CreateTiedDataTypeDescriptor(ModelTie const& tie)
+{
+    return MakeInitializedModel<CDataTypeDescriptor>(tie);
+}
+
+}  // namespace
+
+VolatileDataObjectFactory::VolatileDataObjectFactory()
+    : TransientObjectFactory(&CreateDataDescriptor, &CreateTiedDataDescriptor)
+{
+}
+
+VolatileTypeObjectFactory::VolatileTypeObjectFactory()
+    : TransientObjectFactory(&CreateDataTypeDescriptor, &CreateTiedDataTypeDescriptor)
+{
+}
+
+TransientObjectFactory* AsTiedTransientFactory(DataModelObjectFactory* factory)
+{
+    if (factory == nullptr) {
+        return nullptr;
+    }
+    std::type_info const& type = typeid(*factory);
+    if (type != typeid(VolatileDataObjectFactory) && type != typeid(VolatileTypeObjectFactory)) {
+        return nullptr;
+    }
+    return static_cast<TransientObjectFactory*>(factory);
+}
 
 }  // namespace Internal
 }  // namespace datamodel

@@ -22,6 +22,11 @@ struct VolatileTypeObjectFactory : TransientObjectFactory {
     VolatileTypeObjectFactory();
 };
 
+// The factory when it is exactly one of the two above, whose models the
+// library may tie itself; null for any other factory (a class derived from
+// them included: it may make its models otherwise).
+TransientObjectFactory* AsTiedTransientFactory(DataModelObjectFactory* factory);
+
 }  // namespace Internal
 }  // namespace datamodel
 }  // namespace kesta

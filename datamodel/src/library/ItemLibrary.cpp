@@ -12,6 +12,7 @@
 #include <kesta/datamodel/Internal/NotificationInfo.h>
 
 #include "core/ItemIDLookup.h"
+#include "core/VolatileObjectFactories.h"
 #include "core/TransientModels.h"
 #include "core/faces/IItem.h"
 
@@ -150,14 +151,15 @@ ItemLibraryInternalAccessor ItemLibrary::GetAccessor()
     return accessor;
 }
 
+IUnspecified* ItemLibrary::OwnInternalFace()
+{
+    return ItemLibrary::GetInterface(kItemLibraryInternalInterfaceID, StrongRef<IContext>());
+}
+
 ModelHandle ItemLibrary::MakeModelHandle(std::uint64_t index, ItemID const& item)
 {
     ModelHandle handle;
-    handle.m_itemIndex = index;
-    handle.m_item = item;
-    if (StrongRef<IContext> const context = m_clientContext.Lock()) {
-        context->AttachAccessor(&handle.m_library, kNoIndex, true);
-    }
+    handle.Tie(ModelTie{m_clientContext.Lock(), OwnInternalFace(), index, item});
     return handle;
 }
 
@@ -290,7 +292,6 @@ StrongRef<IData> ItemLibrary::GetItemModel(ItemID const& item, std::uint64_t* in
 {
     IBaseItemIDImpl* const impl = item.GetImpl().get();
     if (impl != nullptr && impl->IsVolatile()) {
-        ModelHandle const handle = MakeModelHandle(ModelHandle::kNoItemIndex, item);
         DataModelObjectFactory* const factory = FindDataModelFactory(impl->GetItemType());
         if (factory == nullptr) {
             return StrongRef<IData>();
@@ -298,12 +299,19 @@ StrongRef<IData> ItemLibrary::GetItemModel(ItemID const& item, std::uint64_t* in
         std::string text;
         StrongRef<IData> model;
         try {
-            model = factory->Create(handle, text);
+            if (TransientObjectFactory* const own = AsTiedTransientFactory(factory); own != nullptr && own->CreatesTied()) {
+                // The module's own transient models: tied here, without a
+                // handle made only to be copied.
+                StrongRef<IContext> const context = m_clientContext.Lock();
+                model = own->CreateTied(ModelTie{context, OwnInternalFace(), ModelHandle::kNoItemIndex, item});
+            } else {
+                model = factory->Create(MakeModelHandle(ModelHandle::kNoItemIndex, item), text);
+            }
         } catch (...) {
             // As for indexed items: the failure becomes the error text.
             model.reset();
             if (text.empty()) {
-                text = kUnknownErrorText + handle.GetNameForErrorReport();
+                text = kUnknownErrorText + MakeModelHandle(ModelHandle::kNoItemIndex, item).GetNameForErrorReport();
             }
         }
         if (error != nullptr && !text.empty()) {

@@ -89,6 +89,8 @@ public:
     // A model handle for the item at index, its accessor on the library's
     // client context (unbound once that context is gone).
     ModelHandle MakeModelHandle(std::uint64_t index, ItemID const& item);
+    // What the library answers an internal accessor with.
+    IUnspecified* OwnInternalFace();
     // GetModel's answer for the item, bound onto target instead.
     void BindModel(ItemID const& item, BaseAccessor& target);
     // Transient items stay out of the index: a new model on a new client

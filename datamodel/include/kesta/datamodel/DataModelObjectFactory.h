@@ -21,6 +21,7 @@ namespace Internal {
 
 struct IData;
 struct ModelHandle;
+struct ModelTie;
 
 // Makes the models of one item type, builds and names its identifiers, and
 // tells the dictionary which object-database values and assets belong to it.
@@ -71,11 +72,16 @@ struct BaseAssetDataModelObjectFactory : DataModelObjectFactory {
 // or asset.
 struct TransientObjectFactory : DataModelObjectFactory {
     using CreateFunction = StrongRef<IData> (*)(ModelHandle const& handle, std::string& error);
+    using TiedCreateFunction = StrongRef<IData> (*)(ModelTie const& tie);
 
-    explicit TransientObjectFactory(CreateFunction create);
+    // createTied, when given, makes the same models tied by the library
+    // itself, without a handle to copy.
+    explicit TransientObjectFactory(CreateFunction create, TiedCreateFunction createTied = nullptr);
     ~TransientObjectFactory() override;
 
     StrongRef<IData> Create(ModelHandle const& handle, std::string& error) override;
+    bool CreatesTied() const { return m_createTied != nullptr; }
+    StrongRef<IData> CreateTied(ModelTie const& tie) const;
     // Leaves the identifier as it is.
     void BuildItemID(ItemID& id, char const* itemType, char const* objectId, char const* valuePath) override;
     // "" for every item.
@@ -87,6 +93,7 @@ struct TransientObjectFactory : DataModelObjectFactory {
 
 private:
     CreateFunction m_create;
+    TiedCreateFunction m_createTied;
 };
 
 // The models of the object-database values and types that the handle's

@@ -17,6 +17,17 @@ namespace kesta {
 namespace datamodel {
 namespace Internal {
 
+// What ties a model to its item when the library ties it itself instead of
+// handing a handle to copy: the library's client context (empty when it is
+// gone), the face the library answers an internal accessor with, the item's
+// index (all bits set for none) and the item.
+struct ModelTie {
+    StrongRef<IContext> const& library;
+    IUnspecified* face;
+    std::uint64_t itemIndex;
+    ItemID const& item;
+};
+
 struct ModelHandle {
     static constexpr std::uint64_t kNoItemIndex = ~std::uint64_t(0);
 
@@ -25,6 +36,10 @@ struct ModelHandle {
     ModelHandle(ModelHandle const& other);
     ModelHandle& operator=(ModelHandle const& other);
     ~ModelHandle();
+
+    // What a copy of the library's handle would give, without one: the
+    // accessor attached once, taking the face given.
+    void Tie(ModelTie const& tie);
 
     // Borrowed; null without a library or a value.
     fyn4::IValue* GetFYNValue() const;
