@@ -113,7 +113,15 @@ bool RegisterHostItemTypes()
         return false;
     }
     types->RegisterType(dm::LibType::gData, nullptr, new AssetFactory(), new dm::ItemIDImpl::ImplFactory());
-    Internal::RegisterBinaryBufferItemTypes(*types);
+    // Typed buffers: the module's descriptors behind transient factories.
+    types->RegisterType(dm::LibType::gBinaryBufferDataWrapper, nullptr,
+                        new Internal::TransientObjectFactory(&Internal::CreateBinaryBufferDataDescriptor),
+                        new dm::VolatileBinaryBufferItemIDImpl::ImplFactory());
+    types->RegisterType(dm::LibType::gBinaryBufferTypeWrapper, nullptr,
+                        new Internal::TransientObjectFactory(&Internal::CreateBinaryBufferTypeDescriptor),
+                        new dm::VolatileBinaryBufferItemIDImpl::ImplFactory());
+    types->RegisterItemIDFactory(dm::VolatileBinaryBufferItemIDImpl::g_ImplType,
+                                 new dm::VolatileBinaryBufferItemIDImpl::ImplFactory());
     return true;
 }
 

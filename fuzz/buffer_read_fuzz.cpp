@@ -62,7 +62,7 @@ struct Host {
     {
         ItemLibraryDictionary* const itemTypes = testsupport::SetUpModuleTypes().itemTypes;
         Check(itemTypes != nullptr);
-        Internal::RegisterBinaryBufferItemTypes(*itemTypes);
+        testsupport::RegisterBinaryBufferItemTypes(*itemTypes);
         library = InitializeMasterLibrary(db.mgr(), db.source());
     }
 };

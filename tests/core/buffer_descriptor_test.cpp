@@ -40,7 +40,7 @@ struct BufferDescriptorFixture : ::testing::Test {
         ruv::standin::ResetRegistry();
         ItemLibraryDictionary* const itemTypes = testsupport::SetUpModuleTypes().itemTypes;
         ASSERT_NE(nullptr, itemTypes);
-        RegisterBinaryBufferItemTypes(*itemTypes);
+        kesta::datamodel::testsupport::RegisterBinaryBufferItemTypes(*itemTypes);
     }
     void TearDown() override { ruv::standin::ResetRegistry(); }
 

@@ -134,7 +134,7 @@ TEST_F(ReadRoadTest, AssetTreeThroughAccessors)
 // as a host module that uses typed buffers does.
 TEST_F(ReadRoadTest, TypedBufferTreeThroughAccessors)
 {
-    RegisterBinaryBufferItemTypes(*GetService<ItemLibraryDictionary>("ItemLibraryDictionary"));
+    testsupport::RegisterBinaryBufferItemTypes(*GetService<ItemLibraryDictionary>("ItemLibraryDictionary"));
     namespace kit = buffers::standin;
     auto const i16 = kit::Base(buffers::kTypeInt16, "Int16", 2);
     auto const dbl = kit::Base(buffers::kTypeDouble, "Double", 8);

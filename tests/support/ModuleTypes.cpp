@@ -25,7 +25,19 @@ ModuleServices SetUpModuleTypes()
 void RegisterHostIdentifierKinds(ItemLibraryDictionary& itemTypes)
 {
     itemTypes.RegisterType(LibType::gType, nullptr, nullptr, new ItemIDImpl::ImplFactory());
-    Internal::RegisterBinaryBufferItemTypes(itemTypes);
+    RegisterBinaryBufferItemTypes(itemTypes);
+}
+
+void RegisterBinaryBufferItemTypes(ItemLibraryDictionary& itemTypes)
+{
+    itemTypes.RegisterType(LibType::gBinaryBufferDataWrapper, nullptr,
+                           new Internal::TransientObjectFactory(&Internal::CreateBinaryBufferDataDescriptor),
+                           new VolatileBinaryBufferItemIDImpl::ImplFactory());
+    itemTypes.RegisterType(LibType::gBinaryBufferTypeWrapper, nullptr,
+                           new Internal::TransientObjectFactory(&Internal::CreateBinaryBufferTypeDescriptor),
+                           new VolatileBinaryBufferItemIDImpl::ImplFactory());
+    itemTypes.RegisterItemIDFactory(VolatileBinaryBufferItemIDImpl::g_ImplType,
+                                    new VolatileBinaryBufferItemIDImpl::ImplFactory());
 }
 
 StrongRef<Internal::IData> AssetValueFactory::Create(Internal::ModelHandle const& handle, std::string& error)

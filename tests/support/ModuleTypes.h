@@ -31,8 +31,14 @@ ModuleServices SetUpModuleTypes();
 // Identifier kinds that a host's other modules register and that readers of
 // identifiers meet: type items ("Kesta_type") as plain persistent
 // identifiers, and the binary-buffer types with their implementation name
-// and their models (Internal::RegisterBinaryBufferItemTypes).
+// and their models (RegisterBinaryBufferItemTypes).
 void RegisterHostIdentifierKinds(ItemLibraryDictionary& itemTypes);
+
+// The two typed-buffer item types as a host module that uses typed buffers
+// registers them: the module's descriptor creation behind a transient
+// factory, the VolatileBinaryBufferItemIDImpl identifier factory, also by
+// its implementation name.
+void RegisterBinaryBufferItemTypes(ItemLibraryDictionary& itemTypes);
 
 // A host module's factory for items that are whole value assets: the model
 // describes the asset's root value.

@@ -5,7 +5,6 @@
 #include <kesta/datamodel/DataModelObjectFactory.h>
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemIDImpl.h>
-#include <kesta/datamodel/ItemLibraryDictionary.h>
 #include <kesta/datamodel/SimpleItemID.h>
 
 #include <fyn4/fyn4.h>
@@ -122,18 +121,6 @@ StrongRef<IData> CreateBinaryBufferDataDescriptor(ModelHandle const& handle, std
 StrongRef<IData> CreateBinaryBufferTypeDescriptor(ModelHandle const& handle, std::string&)
 {
     return MakeInitializedModel<CBinaryBufferTypeDescriptor>(handle);
-}
-
-void RegisterBinaryBufferItemTypes(ItemLibraryDictionary& dictionary)
-{
-    dictionary.RegisterType(LibType::gBinaryBufferDataWrapper, nullptr,
-                            new TransientObjectFactory(&CreateBinaryBufferDataDescriptor),
-                            new VolatileBinaryBufferItemIDImpl::ImplFactory());
-    dictionary.RegisterType(LibType::gBinaryBufferTypeWrapper, nullptr,
-                            new TransientObjectFactory(&CreateBinaryBufferTypeDescriptor),
-                            new VolatileBinaryBufferItemIDImpl::ImplFactory());
-    dictionary.RegisterItemIDFactory(VolatileBinaryBufferItemIDImpl::g_ImplType,
-                                     new VolatileBinaryBufferItemIDImpl::ImplFactory());
 }
 
 // ---------------------------------------------------------------------------

@@ -110,12 +110,6 @@ StrongRef<IData> CreateDataTypeDescriptor(ModelHandle const& handle, std::string
 StrongRef<IData> CreateBinaryBufferDataDescriptor(ModelHandle const& handle, std::string& error);
 StrongRef<IData> CreateBinaryBufferTypeDescriptor(ModelHandle const& handle, std::string& error);
 
-// The module's own initialisation registers no typed-buffer item type: a
-// host module that uses typed buffers calls this once. It registers both
-// item types with a TransientObjectFactory of the creation above and the
-// VolatileBinaryBufferItemIDImpl identifier factory, also by its name.
-void RegisterBinaryBufferItemTypes(ItemLibraryDictionary& dictionary);
-
 // Extension kept by the item-type dictionary, which persists and finally
 // deletes it (hence the virtual destructor, after the two operations).
 struct IContentInfo {
