@@ -117,6 +117,19 @@ BlockCase const kBlockCases[] = {
      "m:content begin, m:begin, m:tags a0 tags=red, m:tags a1 tags=blue, m:content end, m:end, "
      "m:content begin, m:begin, m:tags a1 tags=-, m:tags a0 tags=-, m:content end, m:end",
      "begin end undo"},
+    // One history entry is one undo and one redo on the slaves, however many
+    // outermost blocks it holds, and wherever in it they sit.
+    {"two outermost blocks in one complex", "( B E B E ) U R", kBlock + ", " + kBlock + ", " + kBlock + ", " +
+                                                                   kBlock + ", " + kBlock + ", " + kBlock,
+     "begin end undo redo"},
+    {"a block after the tags' own", "( T0=red B E ) U R",
+     "m:content begin, m:begin, m:tags a0 tags=red, m:content end, m:end, " + kBlock + ", " + kBlock +
+         ", m:content begin, m:begin, m:tags a0 tags=-, m:content end, m:end, "
+         "m:content begin, m:begin, m:tags a0 tags=red, m:content end, m:end, " + kBlock,
+     "begin end undo redo"},
+    {"a block after one in a nested complex", "( ( B E ) B B E E ) U R",
+     kBlock + ", " + kBlock + ", " + kBlock + ", " + kBlock + ", " + kBlock + ", " + kBlock,
+     "begin begin end end undo redo"},
 };
 
 class BlockCaseTest : public ChangeBlockTest, public ::testing::WithParamInterface<BlockCase> {};
@@ -192,6 +205,38 @@ TEST_F(ChangeBlockTest, SetItemTagsReachesSlavesAndTheirClients)
     EXPECT_EQ("-", Tags(slave, 1));
     EXPECT_EQ(State(master), State(slave));
 
+}
+
+TEST_F(ChangeBlockTest, SeveralBlocksInOneEntryAreOneStepOnSlaves)
+{
+    SlaveItemLibraryAccessor& slave = AddSlave();
+    Run("T2=green ( B T0=red E B T1=blue E )");
+    ASSERT_EQ(2u, host.GetUndoCount());
+    Run("U");
+    ASSERT_TRUE(Apply(slave, 0, master.GetCurrentVersion()));
+    EXPECT_EQ("green", Tags(slave, 2));  // the entry before is still done
+    EXPECT_EQ(State(master), State(slave));
+    Run("R");
+    ASSERT_TRUE(Apply(slave, slave.GetCurrentVersion(), master.GetCurrentVersion()));
+    EXPECT_EQ(State(master), State(slave));
+    CTransactionSyncManager::SlaveRecord const* const record = Sync().FindSlaveRecord(Library(slave)->GetSlaveId());
+    ASSERT_NE(nullptr, record);
+    EXPECT_FALSE(record->m_failed);
+    EXPECT_EQ(host.GetUndoCount(), record->m_undoManager.GetUndoCount());
+    EXPECT_EQ(host.GetRedoCount(), record->m_undoManager.GetRedoCount());
+}
+
+TEST_F(ChangeBlockTest, ABlockWithoutGuardsIsLoggedAsAnyOther)
+{
+    Run("( B E B E )");
+    ASSERT_EQ(10u, Log().size());
+    std::vector<TransactionLogEntry> first;
+    std::vector<TransactionLogEntry> second;
+    Sync().GetTransactionsInRange(first, 1, 5);
+    Sync().GetTransactionsInRange(second, 5, 9);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(*first[i], *second[i]) << "marker " << i;
+    }
 }
 
 TEST_F(ChangeBlockTest, OnlyAMasterLogsItsGuards)

@@ -1,8 +1,9 @@
 // Random histories on a master, from a fixed seed: sets, plain and
 // transaction-aware complexes (nested), wrapped complexes, item tags, change
-// blocks (nested), undo and redo, slaves catching up by blocks of random
-// bounds, slaves reset. After the last catch-up every slave's database, tags
-// included, equals the master's and its undo history has the master's length.
+// blocks (nested, and several in one complex), undo and redo, slaves
+// catching up by blocks of random bounds, slaves reset. After the last
+// catch-up every slave's database, tags included, equals the master's and
+// its undo history has the master's length.
 //
 // KESTA_REPLICATION_SEQUENCES sets the number of sequences (a modest default
 // keeps the test run short), KESTA_REPLICATION_SEED the seed.
@@ -134,13 +135,14 @@ protected:
                                            "tags", tags.c_str(), &host));
     }
 
-    // A change block: at the top, a complex opened by a strict begin; inside
-    // another block, a nested one.
+    // A change block: at the top, a complex opened by a strict begin; in the
+    // top complex, one of its outermost blocks; inside another block, a
+    // nested one.
     void RandomBlock(int depth)
     {
         ItemLibraryModifierAccessor const modifier = Modifier();
-        bool const top = blocks == 0;
-        trace << (top ? " block(" : " inner(");
+        bool const top = blocks == 0 && host.GetComplexDepth() == 0;
+        trace << (top ? " block(" : blocks == 0 ? " outer(" : " inner(");
         if (top) {
             host.BeginComplex("block", nullptr);
             ASSERT_TRUE(modifier.BeginChanges(true, &host));
@@ -161,11 +163,12 @@ protected:
 
     // One change on the master: a set, a transaction-aware complex, a
     // wrapped complex, tags, a plain complex of further changes, or a change
-    // block. A history entry holds at most one outermost block: blocks open
-    // only at the top or inside a block.
+    // block. A history entry may hold several outermost blocks (and tags in
+    // a block of their own), all in its top complex: the library sees only
+    // the innermost open complex.
     void RandomChange(int depth)
     {
-        int const kinds = depth < 2 ? ((depth == 0 || blocks > 0) ? 6 : 5) : 4;
+        int const kinds = depth < 2 ? ((blocks > 0 || host.GetComplexDepth() <= 1) ? 6 : 5) : 4;
         switch (Pick(kinds)) {
         case 0:
             ASSERT_TRUE(Set(RandomStep()));

@@ -16,6 +16,7 @@
 #include <zan/fwk/commandmanager.h>
 
 #include <string>
+#include <vector>
 
 namespace kesta {
 namespace datamodel {
@@ -40,6 +41,23 @@ void ItemLibrary::RunLibraryMarker(zan::fwk::ICommandManager* manager, int type,
     manager->ExecuteCommand(marker.get(), true);
 }
 
+bool ItemLibrary::HoldsBlockGuard(zan::fwk::CBaseCommand const& complex) const
+{
+    std::vector<zan::fwk::ICommand const*> pending(complex.GetCommands().begin(), complex.GetCommands().end());
+    while (!pending.empty()) {
+        zan::fwk::ICommand const* const command = pending.back();
+        pending.pop_back();
+        if (auto const* const marker = dynamic_cast<CNotificationMarker const*>(command)) {
+            if (marker->GetUndoPayload() == m_undoGuard.get() || marker->GetDoPayload() == m_redoGuard.get()) {
+                return true;
+            }
+        } else if (auto const* const sub = dynamic_cast<zan::fwk::CBaseCommand const*>(command)) {
+            pending.insert(pending.end(), sub->GetCommands().begin(), sub->GetCommands().end());
+        }
+    }
+    return false;
+}
+
 bool ItemLibrary::BeginChanges(bool strict, zan::fwk::ICommandManager* manager)
 {
     if (manager == nullptr) {
@@ -52,10 +70,19 @@ bool ItemLibrary::BeginChanges(bool strict, zan::fwk::ICommandManager* manager)
             return false;
         }
     }
+    // One history entry is one undo (redo) on the slaves: an outermost block
+    // in a complex that already holds a block guard of ours gets its markers
+    // without guards. Clients hear it all the same, and the log is the same
+    // (guards are not written).
+    if (m_changeNesting == 0) {
+        zan::fwk::CBaseCommand const* const complex = manager->GetCurrentComplex();
+        m_outerBlockGuarded = complex == nullptr || !HoldsBlockGuard(*complex);
+    }
+    bool const guarded = m_changeNesting != 0 || m_outerBlockGuarded;
     // B1 opens the block (and closes it when undone); B2 sends the undo guard
     // when undone.
     RunLibraryMarker(manager, kSendBoth, m_beginChange.get(), m_endChange.get());
-    RunLibraryMarker(manager, CNotificationMarker::kSendOnUndo, nullptr, m_undoGuard.get());
+    RunLibraryMarker(manager, CNotificationMarker::kSendOnUndo, nullptr, guarded ? m_undoGuard.get() : nullptr);
     return true;
 }
 
@@ -67,7 +94,8 @@ void ItemLibrary::EndChanges(zan::fwk::ICommandManager* manager)
     // E1 sends the redo guard from its second run on. The manager runs it,
     // files it, then tells its sinks: so E1 is logged with type bits 5, and
     // that is what slaves read (without the guard, which is not written).
-    RunLibraryMarker(manager, CNotificationMarker::kSilentFirstRun, m_redoGuard.get(), nullptr);
+    bool const guarded = m_changeNesting != 1 || m_outerBlockGuarded;
+    RunLibraryMarker(manager, CNotificationMarker::kSilentFirstRun, guarded ? m_redoGuard.get() : nullptr, nullptr);
     // E2 closes the block (and reopens it when undone).
     RunLibraryMarker(manager, kSendBoth, m_endChange.get(), m_beginChange.get());
 }

@@ -71,6 +71,7 @@ ItemLibrary::ItemLibrary()
       m_index(),
       m_ownID(),
       m_changeNesting(0),
+      m_outerBlockGuarded(true),
       m_beginChange(MakeIntrusive<CBeginChangeNotification>()),
       m_endChange(MakeIntrusive<CEndChangeNotification>()),
       m_undoGuard(MakeIntrusive<CUndoGuardNotification>()),

@@ -36,6 +36,12 @@
 #include <string>
 #include <utility>
 
+namespace zan {
+namespace fwk {
+class CBaseCommand;
+}
+}  // namespace zan
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -232,6 +238,9 @@ private:
     // Makes such a marker and runs it in the manager (not null).
     void RunLibraryMarker(zan::fwk::ICommandManager* manager, int type, IBaseNotificationInfo* doPayload,
                           IBaseNotificationInfo* undoPayload);
+    // Whether a command under the complex, at any depth, is a block marker
+    // of this library that carries a guard.
+    bool HoldsBlockGuard(zan::fwk::CBaseCommand const& complex) const;
     // Content clients first, then library clients.
     void TellBeginChanges();
     void TellEndChanges();
@@ -271,6 +280,7 @@ private:
     ItemIndexTable m_index;
     ItemID m_ownID;
     std::uint64_t m_changeNesting;
+    bool m_outerBlockGuarded;  // whether the open outermost block's markers carry the guards
     IntrusiveRef<IBaseNotificationInfo> m_beginChange;
     IntrusiveRef<IBaseNotificationInfo> m_endChange;
     IntrusiveRef<IBaseNotificationInfo> m_undoGuard;
