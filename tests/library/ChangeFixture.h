@@ -211,6 +211,16 @@ protected:
         return taken;
     }
 
+    // What was heard since the last call, joined by ", ".
+    std::string Heard()
+    {
+        std::string text;
+        for (std::string const& line : TakeHeard()) {
+            text += (text.empty() ? "" : ", ") + line;
+        }
+        return text;
+    }
+
     struct Registration {
         SoftRef<IContext> context;
         void* client;

@@ -71,15 +71,6 @@ protected:
         }
         return text;
     }
-
-    std::string Heard()
-    {
-        std::string text;
-        for (std::string const& line : TakeHeard()) {
-            text += (text.empty() ? "" : ", ") + line;
-        }
-        return text;
-    }
 };
 
 std::string const kBlock = "m:content begin, m:begin, m:content end, m:end";
@@ -219,11 +210,7 @@ TEST_F(ChangeBlockTest, SeveralBlocksInOneEntryAreOneStepOnSlaves)
     Run("R");
     ASSERT_TRUE(Apply(slave, slave.GetCurrentVersion(), master.GetCurrentVersion()));
     EXPECT_EQ(State(master), State(slave));
-    CTransactionSyncManager::SlaveRecord const* const record = Sync().FindSlaveRecord(Library(slave)->GetSlaveId());
-    ASSERT_NE(nullptr, record);
-    EXPECT_FALSE(record->m_failed);
-    EXPECT_EQ(host.GetUndoCount(), record->m_undoManager.GetUndoCount());
-    EXPECT_EQ(host.GetRedoCount(), record->m_undoManager.GetRedoCount());
+    EXPECT_TRUE(InStep(slave));
 }
 
 TEST_F(ChangeBlockTest, ABlockWithoutGuardsIsLoggedAsAnyOther)

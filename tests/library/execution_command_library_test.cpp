@@ -86,15 +86,6 @@ protected:
         return command;
     }
 
-    std::string Heard()
-    {
-        std::string text;
-        for (std::string const& line : TakeHeard()) {
-            text += (text.empty() ? "" : ", ") + line;
-        }
-        return text;
-    }
-
     std::vector<std::string> LogSince(std::uint64_t& version) const
     {
         std::vector<std::string> tokens = Log(version);
@@ -107,12 +98,7 @@ protected:
     void CatchUp(SlaveItemLibraryAccessor const& slave)
     {
         ASSERT_TRUE(Apply(slave, slave.GetCurrentVersion(), master.GetCurrentVersion()));
-        CTransactionSyncManager::SlaveRecord const* const record =
-            Sync().FindSlaveRecord(Library(slave)->GetSlaveId());
-        ASSERT_NE(nullptr, record);
-        EXPECT_FALSE(record->m_failed);
-        EXPECT_EQ(host.GetUndoCount(), record->m_undoManager.GetUndoCount());
-        EXPECT_EQ(host.GetRedoCount(), record->m_undoManager.GetRedoCount());
+        EXPECT_TRUE(InStep(slave));
     }
 
     std::int32_t Value(ItemLibraryAccessor const& library, Step const& step) const

@@ -300,12 +300,7 @@ protected:
                 }
             }
             ASSERT_EQ(expected, State(slave));
-            CTransactionSyncManager::SlaveRecord const* const record =
-                Sync().FindSlaveRecord(Library(slave)->GetSlaveId());
-            ASSERT_NE(nullptr, record);
-            ASSERT_FALSE(record->m_failed);
-            ASSERT_EQ(host.GetUndoCount(), record->m_undoManager.GetUndoCount());
-            ASSERT_EQ(host.GetRedoCount(), record->m_undoManager.GetRedoCount());
+            ASSERT_TRUE(InStep(slave));
         }
     }
 

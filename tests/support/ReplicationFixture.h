@@ -164,6 +164,24 @@ protected:
         return slave.ApplyTransactionBlock(block.get());
     }
 
+    // The slave's replay has not failed and its history has the master's
+    // undo and redo lengths.
+    ::testing::AssertionResult InStep(SlaveItemLibraryAccessor const& slave) const
+    {
+        CTransactionSyncManager::SlaveRecord const* const record =
+            Sync().FindSlaveRecord(Library(slave)->GetSlaveId());
+        if (record == nullptr || record->m_failed) {
+            return ::testing::AssertionFailure() << (record == nullptr ? "no slave record" : "replay failed");
+        }
+        std::size_t const undo = record->m_undoManager.GetUndoCount();
+        std::size_t const redo = record->m_undoManager.GetRedoCount();
+        if (undo != host.GetUndoCount() || redo != host.GetRedoCount()) {
+            return ::testing::AssertionFailure() << "slave " << undo << " undo, " << redo << " redo; master "
+                                                 << host.GetUndoCount() << ", " << host.GetRedoCount();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // Tokens of the log entries [from, to): "begin", "end", "undo", "redo",
     // "none" for the metacommands, "a0=5" for a set (attribute, asset,
     // value), "complex(a0=1 b0=2)", "wrap:name(...)".
