@@ -4,6 +4,7 @@
 
 #include <kesta/datamodel/Internal/IDataReleaseClient.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,12 @@ struct Ending {
     std::vector<std::string> heard;
     std::size_t logAfter;
 };
+
+// Printed by its label: the default printer would read the padding bytes.
+void PrintTo(Ending const& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class EndingTest : public TerminationTest, public ::testing::WithParamInterface<Ending> {};
 
