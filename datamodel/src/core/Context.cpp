@@ -22,8 +22,8 @@ Context::Context(eContextKind kind, StrongRef<Context> const& parent, std::uint3
       m_kind(kind),
       m_finalizing(0),
       m_inFinalize(false),
-      m_parent(parent),
-      m_indexInParent(parent ? index : kNoIndex)
+      m_indexInParent(parent ? index : kNoIndex),
+      m_parent(parent)
 {
     m_data.SetMode(kind);
 }
@@ -180,35 +180,41 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
     }
     m_accessors.Clear();
 
-    for (std::size_t row = 0; row < m_rowAccessors.RowCount(); ++row) {
-        for (BaseAccessor* const accessor : m_rowAccessors.Row(row)) {
-            unbind(accessor);
+    if (m_links) {
+        RowTable<BaseAccessor*>& rowAccessors = m_links->rowAccessors;
+        for (std::size_t row = 0; row < rowAccessors.RowCount(); ++row) {
+            for (BaseAccessor* const accessor : rowAccessors.Row(row)) {
+                unbind(accessor);
+            }
         }
-    }
-    m_rowAccessors.ClearRows();
+        rowAccessors.ClearRows();
 
-    for (ContextID* const holder : m_contextIDs) {
-        holder->m_attached = false;
-        if (holder->m_context) {
-            holder->m_context = StrongRef<IContext>();
+        for (ContextID* const holder : m_links->contextIDs) {
+            holder->m_attached = false;
+            if (holder->m_context) {
+                holder->m_context = StrongRef<IContext>();
+            }
         }
+        m_links->contextIDs.Clear();
     }
-    m_contextIDs.Clear();
 
     parent = m_parent;
     if (parent) {
+        // A parent records its children in its links.
         if (m_indexInParent == kNoIndex) {
-            parent->m_children.EraseValue(this);
+            parent->m_links->children.EraseValue(this);
         } else {
-            parent->m_rowChildren.EraseFromRow(m_indexInParent, this);
+            parent->m_links->rowChildren.EraseFromRow(m_indexInParent, this);
         }
         m_parent = StrongRef<Context>();
         m_indexInParent = kNoIndex;
     }
 
-    FinalizeChildrenOf(kNoIndex);
-    for (std::uint32_t row = 0; row < m_rowChildren.RowCount(); ++row) {
-        FinalizeChildrenOf(row);
+    if (m_links) {
+        FinalizeChildrenOf(kNoIndex);
+        for (std::uint32_t row = 0; row < m_links->rowChildren.RowCount(); ++row) {
+            FinalizeChildrenOf(row);
+        }
     }
 
     if (m_data.IsAlive()) {
@@ -238,28 +244,33 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
 // removes itself from the list while it finalizes, so positions are re-read.
 void Context::FinalizeChildrenOf(std::uint32_t row)
 {
+    if (!m_links) {
+        return;
+    }
     if (row == kNoIndex) {
-        for (std::size_t i = m_children.Size(); i-- > 0;) {
-            if (i >= m_children.Size()) {
-                i = m_children.Size();
+        SmallVector<Context*, 5>& children = m_links->children;
+        for (std::size_t i = children.Size(); i-- > 0;) {
+            if (i >= children.Size()) {
+                i = children.Size();
                 continue;
             }
-            StrongRef<Context> const child = m_children[i]->GetSelfContext();
+            StrongRef<Context> const child = children[i]->GetSelfContext();
             if (child) {
                 child->Finalize();
             }
         }
         return;
     }
-    if (!m_rowChildren.HasRow(row)) {
+    RowTable<Context*>& rowChildren = m_links->rowChildren;
+    if (!rowChildren.HasRow(row)) {
         return;
     }
-    for (std::size_t i = m_rowChildren.RowSize(row); i-- > 0;) {
-        if (i >= m_rowChildren.RowSize(row)) {
-            i = m_rowChildren.RowSize(row);
+    for (std::size_t i = rowChildren.RowSize(row); i-- > 0;) {
+        if (i >= rowChildren.RowSize(row)) {
+            i = rowChildren.RowSize(row);
             continue;
         }
-        StrongRef<Context> const child = m_rowChildren.RowData(row)[i]->GetSelfContext();
+        StrongRef<Context> const child = rowChildren.RowData(row)[i]->GetSelfContext();
         if (child) {
             child->Finalize();
         }
@@ -364,18 +375,19 @@ StrongRef<IContext> Context::GetOrCreateChildContext(StrongRef<IData> const& dat
 {
     StrongRef<IData> const keep = data;
     StrongRef<Context> const self = GetSelfContext();
+    ContextLinks& links = Links();
     if (row != kNoIndex) {
-        if (m_rowChildren.RowCount() == 0) {
-            m_rowChildren.SetRowCount(BindingRowCount());
+        if (links.rowChildren.RowCount() == 0) {
+            links.rowChildren.SetRowCount(BindingRowCount());
         } else {
-            for (Context* const child : m_rowChildren.Row(row)) {
+            for (Context* const child : links.rowChildren.Row(row)) {
                 if (child->m_data.Raw() == keep.get()) {
                     return child->GetSelf();
                 }
             }
         }
     } else {
-        for (Context* const child : m_children) {
+        for (Context* const child : links.children) {
             if (child->m_data.Raw() == keep.get()) {
                 return child->GetSelf();
             }
@@ -391,9 +403,9 @@ StrongRef<IContext> Context::GetOrCreateChildContext(StrongRef<IData> const& dat
     }
     StrongRef<Context> const child = Create(kind, self, row);
     if (row != kNoIndex) {
-        m_rowChildren.Append(row, child.get());
+        links.rowChildren.Append(row, child.get());
     } else {
-        m_children.PushBack(child.get());
+        links.children.PushBack(child.get());
     }
     child->m_creationFlag = creationFlag;
     child->BindData(keep);
@@ -452,8 +464,9 @@ void Context::AttachAccessor(BaseAccessor* accessor, std::uint32_t index, bool f
     if (fetch) {
         accessor->m_interface = FetchRowInterface(m_binding, index, accessor->GetAccessorInterfaceID());
     }
-    GiveRows(m_rowAccessors);
-    m_rowAccessors.Append(index, accessor);
+    RowTable<BaseAccessor*>& rowAccessors = Links().rowAccessors;
+    GiveRows(rowAccessors);
+    rowAccessors.Append(index, accessor);
 }
 
 void Context::AttachAccessorWithInterface(BaseAccessor* accessor, IUnspecified* face)
@@ -477,7 +490,7 @@ void Context::RecordAtData(BaseAccessor* accessor, StrongRef<IContext>&& self, I
 void Context::DetachAccessor(BaseAccessor* accessor)
 {
     if (accessor->m_index != kNoIndex) {
-        m_rowAccessors.EraseFromRow(accessor->m_index, accessor);
+        Links().rowAccessors.EraseFromRow(accessor->m_index, accessor);
     } else {
         m_accessors.Remove(accessor);
     }
@@ -492,7 +505,7 @@ void Context::AttachContextID(ContextID* holder)
     if (holder->m_attached && holder->m_context) {
         holder->m_context->DetachContextID(holder);
     }
-    m_contextIDs.PushBack(holder);
+    Links().contextIDs.PushBack(holder);
     holder->m_attached = true;
     holder->m_context = self;
     holder->m_index = m_binding != nullptr ? m_binding->GetContextIndex(self) : kNoIndex;
@@ -500,7 +513,9 @@ void Context::AttachContextID(ContextID* holder)
 
 void Context::DetachContextID(ContextID* holder)
 {
-    m_contextIDs.EraseValue(holder);
+    if (m_links) {
+        m_links->contextIDs.EraseValue(holder);
+    }
     holder->m_attached = false;
     holder->m_context = StrongRef<IContext>();  // last: this may finalize the context
 }
@@ -516,12 +531,13 @@ void Context::RefreshAccessors()
             accessor->m_interface = FetchDataInterface(accessor->GetAccessorInterfaceID());
         }
     }
-    if (m_rowAccessors.UsedCount() == 0 || m_forward != 0) {
+    if (!m_links || m_links->rowAccessors.UsedCount() == 0 || m_forward != 0) {
         return;
     }
-    for (std::uint32_t row = 0; row < m_rowAccessors.RowCount(); ++row) {
-        for (std::size_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
-            BaseAccessor* const accessor = m_rowAccessors.RowData(row)[i];
+    RowTable<BaseAccessor*>& rowAccessors = m_links->rowAccessors;
+    for (std::uint32_t row = 0; row < rowAccessors.RowCount(); ++row) {
+        for (std::size_t i = 0; i < rowAccessors.RowSize(row); ++i) {
+            BaseAccessor* const accessor = rowAccessors.RowData(row)[i];
             if (accessor->m_interface != nullptr) {
                 accessor->m_interface =
                     FetchRowInterface(m_binding, accessor->m_index, accessor->GetAccessorInterfaceID());
@@ -535,24 +551,29 @@ void Context::RefreshAccessors()
 
 void Context::ClearRow(std::uint32_t row)
 {
+    if (!m_links) {
+        return;  // no row was ever used
+    }
     StrongRef<IContext> const self = GetSelf();  // unbinding may drop every other reference
-    if (m_rowAccessors.HasRow(row)) {
-        for (std::size_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
-            BaseAccessor* const accessor = m_rowAccessors.RowData(row)[i];
+    RowTable<BaseAccessor*>& rowAccessors = m_links->rowAccessors;
+    if (rowAccessors.HasRow(row)) {
+        for (std::size_t i = 0; i < rowAccessors.RowSize(row); ++i) {
+            BaseAccessor* const accessor = rowAccessors.RowData(row)[i];
             if (accessor->m_context) {
                 accessor->m_context = StrongRef<IContext>();
                 accessor->m_interface = nullptr;
             }
         }
-        m_rowAccessors.SetRowSize(row, 0, true);
-        m_rowAccessors.AutoCompact();
+        rowAccessors.SetRowSize(row, 0, true);
+        rowAccessors.AutoCompact();
     }
-    if (m_rowChildren.HasRow(row)) {
+    RowTable<Context*>& rowChildren = m_links->rowChildren;
+    if (rowChildren.HasRow(row)) {
         // Orphaned children stay listed until the row is emptied, and a later
         // child's finalization may read the row again: keep them alive so long.
         std::vector<StrongRef<Context>> finalized;
-        for (std::size_t i = 0; i < m_rowChildren.RowSize(row); ++i) {
-            Context* const raw = m_rowChildren.RowData(row)[i];
+        for (std::size_t i = 0; i < rowChildren.RowSize(row); ++i) {
+            Context* const raw = rowChildren.RowData(row)[i];
             StrongRef<Context> child = raw->GetSelfContext();
             if (!child || !child->m_parent) {
                 continue;  // already orphaned or going
@@ -564,21 +585,22 @@ void Context::ClearRow(std::uint32_t row)
             parentCopy.reset();
             finalized.push_back(std::move(child));
         }
-        if (m_rowChildren.HasRow(row)) {
-            m_rowChildren.SetRowSize(row, 0, true);
-            m_rowChildren.AutoCompact();
+        if (rowChildren.HasRow(row)) {
+            rowChildren.SetRowSize(row, 0, true);
+            rowChildren.AutoCompact();
         }
     }
 }
 
 void Context::RefreshRow(IContextBinding* binding, std::uint32_t row)
 {
-    if (!m_rowAccessors.HasRow(row)) {
+    if (!m_links || !m_links->rowAccessors.HasRow(row)) {
         return;
     }
     StrongRef<IContext> const self = GetSelf();
-    for (std::size_t i = 0; i < m_rowAccessors.RowSize(row); ++i) {
-        BaseAccessor* const accessor = m_rowAccessors.RowData(row)[i];
+    RowTable<BaseAccessor*>& rowAccessors = m_links->rowAccessors;
+    for (std::size_t i = 0; i < rowAccessors.RowSize(row); ++i) {
+        BaseAccessor* const accessor = rowAccessors.RowData(row)[i];
         if (accessor->m_interface != nullptr) {
             accessor->m_interface = FetchRowInterface(binding, accessor->m_index, accessor->GetAccessorInterfaceID());
         }
@@ -611,16 +633,16 @@ void Context::MoveRow(std::uint32_t from, std::uint32_t to)
     }
     StrongRef<IContext> const self = GetSelf();
     ClearRow(to);
-    if (m_rowAccessors.HasRow(from)) {
-        for (BaseAccessor* const accessor : m_rowAccessors.Row(from)) {
+    if (m_links && m_links->rowAccessors.HasRow(from)) {
+        for (BaseAccessor* const accessor : m_links->rowAccessors.Row(from)) {
             accessor->m_index = to;
         }
-        MoveTableRow(m_rowAccessors, from, to);
+        MoveTableRow(m_links->rowAccessors, from, to);
         RefreshRow(m_binding, to);
     }
-    if (m_rowChildren.HasRow(from)) {
-        MoveTableRow(m_rowChildren, from, to);
-        for (Context* const child : m_rowChildren.Row(to)) {
+    if (m_links && m_links->rowChildren.HasRow(from)) {
+        MoveTableRow(m_links->rowChildren, from, to);
+        for (Context* const child : m_links->rowChildren.Row(to)) {
             child->m_indexInParent = to;
         }
     }
@@ -632,11 +654,11 @@ void Context::MoveRow(std::uint32_t from, std::uint32_t to)
 
 void Context::ResizeRows(std::uint32_t count)
 {
-    if (m_rowAccessors.RowCount() != 0) {
-        m_rowAccessors.SetRowCount(count);
+    if (m_links && m_links->rowAccessors.RowCount() != 0) {
+        m_links->rowAccessors.SetRowCount(count);
     }
-    if (m_rowChildren.RowCount() != 0) {
-        m_rowChildren.SetRowCount(count);
+    if (m_links && m_links->rowChildren.RowCount() != 0) {
+        m_links->rowChildren.SetRowCount(count);
     }
     if (m_extension) {
         if (m_extension->rowUserData.RowCount() != 0) {
@@ -650,6 +672,14 @@ void Context::ResizeRows(std::uint32_t count)
 
 // ---------------------------------------------------------------------------
 // User data and client registrations
+
+ContextLinks& Context::Links()
+{
+    if (!m_links) {
+        m_links.reset(new ContextLinks());
+    }
+    return *m_links;
+}
 
 ContextExtension& Context::MakeExtension()
 {

@@ -25,7 +25,18 @@ namespace kesta {
 namespace datamodel {
 namespace Internal {
 
+class Context;
 class ContextNotifyList;
+
+// What a context records besides the accessors on its data object: children,
+// ContextIDs and accessors on rows. Made on first use: most contexts have
+// none of them.
+struct ContextLinks {
+    SmallVector<Context*, 5> children;
+    RowTable<Context*> rowChildren;
+    SmallVector<ContextID*, 5> contextIDs;
+    RowTable<BaseAccessor*> rowAccessors;
+};
 
 class Context final : public IContext {
 public:
@@ -97,6 +108,7 @@ private:
     Context(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index);
 
     ContextExtension& MakeExtension();
+    ContextLinks& Links();
     std::uint32_t BindingRowCount();
     template <class Table>
     void GiveRows(Table& table)
@@ -116,8 +128,8 @@ private:
     void FinalizeChildrenOf(std::uint32_t row);
     StrongRef<IContext> MapBelow(IContext* context, StrongRef<IContext> const& newRoot);
 
-    // Destroyed in reverse: self, accessors, ContextIDs, children, parent,
-    // extension, and the data reference last.
+    // Destroyed in reverse: self, accessors, links, parent, extension, and
+    // the data reference last.
     DataReference m_data;
     std::unique_ptr<ContextExtension> m_extension;
     IContextBinding* m_binding;
@@ -126,13 +138,11 @@ private:
     eContextKind m_kind;
     std::uint8_t m_finalizing;
     bool m_inFinalize;
-    StrongRef<Context> m_parent;
     std::uint32_t m_indexInParent;
-    SmallVector<Context*, 5> m_children;
-    RowTable<Context*> m_rowChildren;
-    SmallVector<ContextID*, 5> m_contextIDs;
-    IndexedSmallVector<BaseAccessor> m_accessors;
-    RowTable<BaseAccessor*> m_rowAccessors;
+    StrongRef<Context> m_parent;
+    std::unique_ptr<ContextLinks> m_links;
+    // Mostly one: the accessor that the context was made for.
+    IndexedSmallVector<BaseAccessor, 2> m_accessors;
     SoftRef<Context> m_self;
 };
 
