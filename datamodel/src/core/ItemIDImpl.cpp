@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <functional>
 #include <typeinfo>
 
@@ -56,17 +58,67 @@ std::uintptr_t FirstWord(buffers::ValuePointer const& value)
 }
 
 // The text up to the next space from *cursor; the cursor moves past it.
-std::string ReadField(char const*& cursor, char const* what)
+std::string_view ReadField(char const*& cursor, char const* what)
 {
     char const* space = std::strchr(cursor, ' ');
     if (space == nullptr) {
         throw ItemIDTextError(what);
     }
-    std::string field(cursor, space);
+    std::string_view const field(cursor, static_cast<std::size_t>(space - cursor));
     cursor = space + 1;
     return field;
 }
 }  // namespace
+
+// ItemIDTexts -----------------------------------------------------------------
+
+ItemIDTexts::ItemIDTexts() noexcept : m_uidLength(0), m_pathLength(0), m_inline{} {}
+
+ItemIDTexts::ItemIDTexts(ItemIDTexts const& other) : ItemIDTexts()
+{
+    Set(other.UID(), other.Path());
+}
+
+ItemIDTexts& ItemIDTexts::operator=(ItemIDTexts const& other)
+{
+    if (this != &other) {
+        Set(other.UID(), other.Path());
+    }
+    return *this;
+}
+
+ItemIDTexts::~ItemIDTexts()
+{
+    if (OnHeap()) {
+        delete[] m_heap;
+    }
+}
+
+// Both texts are copied out before the old storage goes: either may be a
+// view of it.
+void ItemIDTexts::Set(std::string_view uid, std::string_view path)
+{
+    std::size_t const size = uid.size() + path.size() + 2;
+    if (size > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("identifier texts too long");
+    }
+    char buffer[kInline];
+    char* const target = size > kInline ? new char[size] : buffer;
+    std::memcpy(target, uid.data(), uid.size());
+    target[uid.size()] = '\0';
+    std::memcpy(target + uid.size() + 1, path.data(), path.size());
+    target[size - 1] = '\0';
+    if (OnHeap()) {
+        delete[] m_heap;
+    }
+    m_uidLength = static_cast<std::uint32_t>(uid.size());
+    m_pathLength = static_cast<std::uint32_t>(path.size());
+    if (size > kInline) {
+        m_heap = target;
+    } else {
+        std::memcpy(m_inline, buffer, size);
+    }
+}
 
 // ItemIDImpl ------------------------------------------------------------------
 
@@ -100,7 +152,8 @@ bool ItemIDImpl::IsEqual(StrongRef<IBaseItemIDImpl> const& other)
         return false;
     }
     ItemIDImpl* x = AsKind<ItemIDImpl>(o);
-    return x != nullptr && m_itemType == x->m_itemType && m_uid == x->m_uid && m_path == x->m_path;
+    return x != nullptr && m_itemType == x->m_itemType && m_texts.UID() == x->m_texts.UID() &&
+           m_texts.Path() == x->m_texts.Path();
 }
 
 bool ItemIDImpl::IsLesser(StrongRef<IBaseItemIDImpl> const& other)
@@ -121,26 +174,28 @@ bool ItemIDImpl::IsLesser(StrongRef<IBaseItemIDImpl> const& other)
     if (m_itemType != x->m_itemType) {
         return LowerAddress(m_itemType, x->m_itemType);
     }
-    int const byUID = m_uid.compare(x->m_uid);  // byte-wise, as unsigned
+    int const byUID = m_texts.UID().compare(x->m_texts.UID());  // byte-wise, as unsigned
     if (byUID != 0) {
         return byUID < 0;
     }
-    return m_path.compare(x->m_path) < 0;
+    return m_texts.Path().compare(x->m_texts.Path()) < 0;
 }
 
 std::string ItemIDImpl::Serialize() const
 {
-    std::string text(1, static_cast<char>('0' + (m_uid.empty() ? 0 : 2) + (m_path.empty() ? 0 : 1)));
+    std::string_view const uid = m_texts.UID();
+    std::string_view const path = m_texts.Path();
+    std::string text(1, static_cast<char>('0' + (uid.empty() ? 0 : 2) + (path.empty() ? 0 : 1)));
     if (m_itemType != nullptr) {
         text += m_itemType;
     }
     text += ' ';
-    if (!m_uid.empty()) {
-        text += m_uid;
+    if (!uid.empty()) {
+        text += uid;
         text += ' ';
     }
-    if (!m_path.empty()) {
-        text += m_path;
+    if (!path.empty()) {
+        text += path;
         text += ' ';
     }
     return text;
@@ -156,9 +211,9 @@ void ItemIDImpl::UnSerialize(char const* text)
     bool const hasUID = (flag & 2u) != 0;
     bool const hasPath = (flag & 1u) != 0;
     char const* cursor = text + 1;
-    std::string const typeText = ReadField(cursor, "identifier text without space after the item type");
-    std::string uid;
-    std::string path;
+    std::string_view const typeText = ReadField(cursor, "identifier text without space after the item type");
+    std::string_view uid;
+    std::string_view path;
     if (hasUID) {
         uid = ReadField(cursor, "identifier text without space after the UID");
     }
@@ -167,23 +222,17 @@ void ItemIDImpl::UnSerialize(char const* text)
     }
 
     // A field the flag does not announce keeps its value.
-    if (hasUID) {
-        m_uid = uid;
-    }
-    if (hasPath) {
-        m_path = path;
-    }
+    m_texts.Set(hasUID ? uid : m_texts.UID(), hasPath ? path : m_texts.Path());
     m_itemType = nullptr;
-    if (!typeText.empty() && (!m_uid.empty() || !m_path.empty())) {
-        m_itemType = Internal::FindTypeFromName(typeText.c_str());
+    if (!typeText.empty() && (!m_texts.UID().empty() || !m_texts.Path().empty())) {
+        m_itemType = Internal::FindTypeFromName(std::string(typeText).c_str());
     }
 }
 
 void ItemIDImpl::CopyFields(ItemIDImpl const& source)
 {
     m_itemType = source.m_itemType;
-    m_uid = source.m_uid;
-    m_path = source.m_path;
+    m_texts = source.m_texts;
 }
 
 void ItemIDImpl::CloneFrom(StrongRef<IBaseItemIDImpl> const& source)
@@ -210,8 +259,7 @@ StrongRef<IBaseItemIDImpl> ItemIDImpl::CloneImpl()
 void ItemIDImpl::Set(char const* itemType, char const* uid, char const* path)
 {
     m_itemType = itemType;
-    m_uid = uid != nullptr ? uid : "";
-    m_path = path != nullptr ? path : "";
+    m_texts.Set(uid != nullptr ? uid : "", path != nullptr ? path : "");
 }
 
 StrongRef<ItemIDImpl> ItemIDImpl::GetSafeImpl(StrongRef<IBaseItemIDImpl> const& impl)
@@ -232,7 +280,7 @@ bool ItemIDImpl::IsEqualObject(ItemIDImpl* a, ItemIDImpl* b)
     if (a == nullptr || b == nullptr) {
         return false;
     }
-    return a->m_uid == b->m_uid && a->m_path == b->m_path;
+    return a->m_texts.UID() == b->m_texts.UID() && a->m_texts.Path() == b->m_texts.Path();
 }
 
 bool ItemIDImpl::IsEqualObject(ItemIDImpl* a, char const* uid)
@@ -240,7 +288,7 @@ bool ItemIDImpl::IsEqualObject(ItemIDImpl* a, char const* uid)
     if (a == nullptr || uid == nullptr) {
         return false;
     }
-    return a->m_uid == uid;
+    return a->m_texts.UID() == uid;
 }
 
 bool ItemIDImpl::IsLesserObject(ItemIDImpl* a, ItemIDImpl* b)
@@ -254,11 +302,11 @@ bool ItemIDImpl::IsLesserObject(ItemIDImpl* a, ItemIDImpl* b)
     if (b == nullptr) {
         return false;
     }
-    int const byUID = a->m_uid.compare(b->m_uid);
+    int const byUID = a->m_texts.UID().compare(b->m_texts.UID());
     if (byUID != 0) {
         return byUID < 0;
     }
-    return a->m_path.compare(b->m_path) < 0;
+    return a->m_texts.Path().compare(b->m_texts.Path()) < 0;
 }
 
 // TypeItemIDImpl --------------------------------------------------------------

@@ -72,14 +72,14 @@ void ItemIDUnlock::SetItemType(ItemID& id, char const* itemType)
 void ItemIDUnlock::SetItemIDUID(ItemID& id, char const* uid)
 {
     if (ItemIDImpl* impl = OwnItemIDImpl(id.m_impl)) {
-        impl->m_uid = uid != nullptr ? uid : "";
+        impl->m_texts.SetUID(uid != nullptr ? uid : "");
     }
 }
 
 void ItemIDUnlock::SetItemIDPath(ItemID& id, char const* path)
 {
     if (ItemIDImpl* impl = OwnItemIDImpl(id.m_impl)) {
-        impl->m_path = path != nullptr ? path : "";
+        impl->m_texts.SetPath(path != nullptr ? path : "");
     }
 }
 

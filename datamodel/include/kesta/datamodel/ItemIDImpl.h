@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,40 @@ class CSimpleItemID;
 namespace Internal {
 class ItemLibraryInternalAccessor;
 }
+
+// The UID and the path of a persistent identity, held together as two C
+// strings: inside the object when both fit (a UID's usual 36 characters with
+// a short path), in one heap block otherwise. Index entries hold one
+// identity each, for as long as the library lives.
+class ItemIDTexts {
+public:
+    ItemIDTexts() noexcept;
+    ItemIDTexts(ItemIDTexts const& other);
+    ItemIDTexts& operator=(ItemIDTexts const& other);
+    ~ItemIDTexts();
+
+    std::string_view UID() const noexcept { return std::string_view(Data(), m_uidLength); }
+    std::string_view Path() const noexcept { return std::string_view(Data() + m_uidLength + 1, m_pathLength); }
+    char const* UIDText() const noexcept { return Data(); }
+    char const* PathText() const noexcept { return Data() + m_uidLength + 1; }
+
+    void Set(std::string_view uid, std::string_view path);
+    void SetUID(std::string_view uid) { Set(uid, Path()); }
+    void SetPath(std::string_view path) { Set(UID(), path); }
+
+private:
+    static constexpr std::size_t kInline = 40;
+
+    bool OnHeap() const noexcept { return m_uidLength + m_pathLength + 2 > kInline; }
+    char const* Data() const noexcept { return OnHeap() ? m_heap : m_inline; }
+
+    std::uint32_t m_uidLength;
+    std::uint32_t m_pathLength;
+    union {
+        char m_inline[kInline];
+        char* m_heap;
+    };
+};
 
 // Persistent identity: an item type, an object-id text (the UID) and a path.
 class ItemIDImpl : public IBaseItemIDImpl {
@@ -67,13 +102,12 @@ protected:
     void SetItemType(char const* itemType) override;
     // Null texts give empty texts.
     void Set(char const* itemType, char const* uid, char const* path);
-    char const* GetUID() const { return m_uid.c_str(); }
-    char const* GetPath() const { return m_path.c_str(); }
+    char const* GetUID() const { return m_texts.UIDText(); }
+    char const* GetPath() const { return m_texts.PathText(); }
     void CopyFields(ItemIDImpl const& source);
 
     char const* m_itemType;
-    std::string m_uid;
-    std::string m_path;
+    ItemIDTexts m_texts;
     SoftRef<IBaseItemIDImpl> m_self;
 
     friend struct ItemIDUnlock;
