@@ -570,7 +570,7 @@ TEST_F(ItemLibraryTest, ClearingTheTableRestartsTheNumbering)
     ItemIndexTable table;
     std::uint64_t index = 7;
     ItemIndexTable::Entry entry(shapeA);
-    entry.m_accessor = model;
+    entry.Accessor() = model;
     EXPECT_TRUE(table.Insert(entry, index));
     EXPECT_EQ(0u, index);
     EXPECT_FALSE(table.Insert(ItemIndexTable::Entry(shapeA.Clone()), index));
@@ -581,7 +581,8 @@ TEST_F(ItemLibraryTest, ClearingTheTableRestartsTheNumbering)
     bool valid = false;
     ItemIndexTable::Entry& stored = table.GetEntry(0, valid);
     EXPECT_TRUE(valid);
-    EXPECT_EQ(GetAccessorContext(model).get(), GetAccessorContext(stored.m_accessor).get());
+    ASSERT_NE(nullptr, stored.CachedAccessor());
+    EXPECT_EQ(GetAccessorContext(model).get(), GetAccessorContext(*stored.CachedAccessor()).get());
     EXPECT_TRUE(table.GetEntry(1, valid).m_item.IsEmpty());
     EXPECT_FALSE(valid);
 

@@ -1,30 +1,138 @@
 #include "ItemIndexTable.h"
 
+#include <kesta/datamodel/ItemIDImpl.h>
+#include <kesta/datamodel/ItemIDUnlock.h>
+
+#include <cstring>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace kesta {
 namespace datamodel {
 namespace Internal {
 
-ItemIndexTable::Entry::Entry() : m_item(), m_error(), m_model(), m_accessor(), m_index(kNoItemIndex) {}
+namespace {
 
-ItemIndexTable::Entry::Entry(ItemID const& item)
-    : m_item(item), m_error(), m_model(), m_accessor(), m_index(kNoItemIndex)
+std::string const kNoError;
+
+std::uint64_t Mix(std::uint64_t h)
 {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
 }
 
-ItemIndexTable::Entry::Entry(Entry const& other) = default;
-ItemIndexTable::Entry& ItemIndexTable::Entry::operator=(Entry const& other) = default;
+std::uint64_t HashText(char const* text)
+{
+    return text != nullptr ? std::hash<std::string_view>()(std::string_view(text, std::strlen(text))) : 0;
+}
+
+constexpr std::size_t kFirstBuckets = 16;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Entries
+
+ItemIndexTable::Entry::Entry() = default;
+
+ItemIndexTable::Entry::Entry(ItemID const& item) : m_item(item) {}
+
+ItemIndexTable::Entry::Entry(Entry const& other) : m_item(other.m_item), m_model(other.m_model)
+{
+    if (other.m_rare) {
+        m_rare = std::make_unique<Rare>(*other.m_rare);
+    }
+}
+
+ItemIndexTable::Entry& ItemIndexTable::Entry::operator=(Entry const& other)
+{
+    if (this != &other) {
+        m_item = other.m_item;
+        m_model = other.m_model;
+        if (other.m_rare) {
+            MakeRare() = *other.m_rare;
+        } else if (m_rare) {
+            m_rare->error.clear();
+            m_rare->accessor.Clear();
+        }
+    }
+    return *this;
+}
+
 ItemIndexTable::Entry::~Entry() = default;
 
-ItemIndexTable::ItemIndexTable() : m_entries(), m_null(nullptr), m_slots()
+ItemIndexTable::Entry::Rare& ItemIndexTable::Entry::MakeRare()
 {
-    m_null = &m_entries.emplace(ItemID(), Entry()).first->second;
+    if (!m_rare) {
+        m_rare = std::make_unique<Rare>();
+    }
+    return *m_rare;
 }
+
+std::string const& ItemIndexTable::Entry::GetError() const
+{
+    return m_rare ? m_rare->error : kNoError;
+}
+
+void ItemIndexTable::Entry::SetError(std::string text)
+{
+    if (!text.empty() || m_rare) {
+        MakeRare().error = std::move(text);
+    }
+}
+
+UnspecifiedAccessor& ItemIndexTable::Entry::Accessor()
+{
+    return MakeRare().accessor;
+}
+
+UnspecifiedAccessor* ItemIndexTable::Entry::CachedAccessor() const
+{
+    return m_rare ? &m_rare->accessor : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The table
+
+ItemIndexTable::ItemIndexTable() : m_buckets(kFirstBuckets, Bucket{0, 0}) {}
 
 ItemIndexTable::~ItemIndexTable()
 {
     Clear();
+}
+
+std::uint32_t ItemIndexTable::HashOf(ItemID const& item)
+{
+    IBaseItemIDImpl* const impl = item.GetImpl().get();
+    if (impl == nullptr) {
+        return 0;
+    }
+    char const* const kind = impl->GetImplType();
+    std::uint64_t h = Mix(reinterpret_cast<std::uintptr_t>(kind));
+    if (kind == ItemIDImpl::g_ImplType || kind == TypeItemIDImpl::g_TypeImplType) {
+        h = Mix(h ^ reinterpret_cast<std::uintptr_t>(impl->GetItemType()));
+        h = Mix(h ^ HashText(ItemIDUnlock::GetItemIDUID(item)));
+        h = Mix(h ^ HashText(ItemIDUnlock::GetItemIDPath(item)));
+    } else if (kind == VolatilePointerItemIDImpl::g_ImplType) {
+        if (VolatilePointerItemIDImpl* const pointer = VolatilePointerItemIDImpl::GetSafeImpl(impl)) {
+            h = Mix(h ^ reinterpret_cast<std::uintptr_t>(pointer->GetPointer()));
+        }
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::size_t ItemIndexTable::Probe(ItemID const& item, std::uint32_t hash) const
+{
+    std::size_t const mask = m_buckets.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        Bucket const& bucket = m_buckets[at];
+        if (bucket.slot == 0 || (bucket.hash == hash && m_entries[bucket.slot - 1].m_item == item)) {
+            return at;
+        }
+    }
 }
 
 std::uint64_t ItemIndexTable::FindIndex(ItemID const& item) const
@@ -32,43 +140,63 @@ std::uint64_t ItemIndexTable::FindIndex(ItemID const& item) const
     if (item.IsEmpty()) {
         return kNoItemIndex;
     }
-    auto const found = m_entries.find(item);
-    return found != m_entries.end() ? found->second.m_index : kNoItemIndex;
+    Bucket const& bucket = m_buckets[Probe(item, HashOf(item))];
+    return bucket.slot != 0 ? bucket.slot - 1 : kNoItemIndex;
 }
 
 bool ItemIndexTable::Insert(Entry const& entry, std::uint64_t& index)
 {
-    auto const found = m_entries.find(entry.m_item);
-    if (found != m_entries.end()) {
-        index = found->second.m_index;
+    if (entry.m_item.IsEmpty()) {
+        index = kNoItemIndex;  // empty identifiers find the null entry
         return false;
     }
-    // Room first, so that a failure leaves no entry without its index. The
-    // room grows by doubling: one slot at a time would copy the whole
-    // vector on every new item.
-    if (m_slots.size() == m_slots.capacity()) {
-        m_slots.reserve(m_slots.empty() ? 16 : 2 * m_slots.size());
+    std::uint32_t const hash = HashOf(entry.m_item);
+    std::size_t at = Probe(entry.m_item, hash);
+    if (m_buckets[at].slot != 0) {
+        index = m_buckets[at].slot - 1;
+        return false;
     }
-    Entry& added = m_entries.emplace(entry.m_item, entry).first->second;
-    added.m_index = m_slots.size();
-    m_slots.push_back(&added);
-    index = added.m_index;
+    // Room first, so that a failure leaves no entry without its bucket. The
+    // room grows by doubling: one bucket at a time would rebuild the whole
+    // hash on every new item.
+    if (m_entries.size() + 1 > Room(m_buckets.size())) {
+        Grow();
+        at = Probe(entry.m_item, hash);
+    }
+    m_entries.push_back(entry);
+    index = m_entries.size() - 1;
+    m_buckets[at] = Bucket{hash, static_cast<std::uint32_t>(index + 1)};
     return true;
+}
+
+void ItemIndexTable::Grow()
+{
+    std::vector<Bucket> grown(2 * m_buckets.size(), Bucket{0, 0});
+    std::size_t const mask = grown.size() - 1;
+    for (Bucket const& bucket : m_buckets) {
+        if (bucket.slot == 0) {
+            continue;
+        }
+        std::size_t at = bucket.hash & mask;
+        while (grown[at].slot != 0) {
+            at = (at + 1) & mask;
+        }
+        grown[at] = bucket;
+    }
+    m_buckets.swap(grown);
 }
 
 ItemIndexTable::Entry& ItemIndexTable::GetEntry(std::uint64_t index, bool& valid)
 {
     valid = IsValidIndex(index);
-    return valid ? *m_slots[index] : *m_null;
+    return valid ? m_entries[index] : m_null;
 }
 
 void ItemIndexTable::Clear()
 {
-    std::map<ItemID, Entry> gone;
+    std::deque<Entry> gone;
     gone.swap(m_entries);
-    m_slots.clear();
-    // The null entry's node moves back whole: its address stays.
-    m_entries.insert(gone.extract(ItemID()));
+    std::vector<Bucket>(kFirstBuckets, Bucket{0, 0}).swap(m_buckets);
     // gone is destroyed here, with the table already empty.
 }
 

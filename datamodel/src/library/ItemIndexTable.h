@@ -2,6 +2,10 @@
 // from 0 in order of first request, and keeps for each its model (weakly),
 // the accessor cached for it and the error text of a failed creation.
 // Not locked: used from one thread at a time.
+//
+// Entries are found by a hash of their identifier, which reads what the
+// identifier's equality reads for the module's own kinds (the kind, then
+// item type, UID and path, or the pointer) and the kind alone for others.
 #pragma once
 
 #include <kesta/datamodel/Internal/IData.h>
@@ -10,7 +14,8 @@
 #include <kesta/datamodel/UnspecifiedAccessor.h>
 
 #include <cstdint>
-#include <map>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +27,8 @@ class ItemIndexTable {
 public:
     static constexpr std::uint64_t kNoItemIndex = ~std::uint64_t(0);
 
-    // Copies attach their accessor to the source's context and row.
+    // Copies copy the error text, and attach their accessor to the source's
+    // context and row.
     struct Entry {
         Entry();
         explicit Entry(ItemID const& item);
@@ -30,11 +36,27 @@ public:
         Entry& operator=(Entry const& other);
         ~Entry();
 
+        // "" unless a creation failed.
+        std::string const& GetError() const;
+        void SetError(std::string text);
+        // The accessor cached for a type item (made on first use), or null
+        // while none was made.
+        UnspecifiedAccessor& Accessor();
+        UnspecifiedAccessor* CachedAccessor() const;
+
         ItemID m_item;
-        std::string m_error;  // empty unless a creation failed
         SoftRef<IData> m_model;
-        UnspecifiedAccessor m_accessor;  // bound only for type items
-        std::uint64_t m_index;
+
+    private:
+        // What few entries have: most items are not type items, and most
+        // creations succeed.
+        struct Rare {
+            std::string error;
+            UnspecifiedAccessor accessor;
+        };
+        Rare& MakeRare();
+
+        std::unique_ptr<Rare> m_rare;
     };
 
     ItemIndexTable();
@@ -50,19 +72,31 @@ public:
     // The null entry (valid false) for an index past the end. Entries stay
     // where they are until the table is cleared.
     Entry& GetEntry(std::uint64_t index, bool& valid);
-    bool IsValidIndex(std::uint64_t index) const { return index < m_slots.size(); }
-    std::uint64_t GetSlotCount() const { return m_slots.size(); }
-    // Slots there is room for before the table grows again.
-    std::uint64_t GetSlotRoom() const { return m_slots.capacity(); }
+    bool IsValidIndex(std::uint64_t index) const { return index < m_entries.size(); }
+    std::uint64_t GetSlotCount() const { return m_entries.size(); }
+    // Entries there is room for before the table grows again.
+    std::uint64_t GetSlotRoom() const { return Room(m_buckets.size()); }
     // Every entry but the null one goes; numbering starts again at 0. The
     // entries are destroyed after the table is empty, so that what their
     // accessors release finds a consistent table.
     void Clear();
 
 private:
-    std::map<ItemID, Entry> m_entries;  // unique by identifier, the null entry among them
-    Entry* m_null;
-    std::vector<Entry*> m_slots;  // the entry of index i at i
+    // An entry's place in the hash: its index + 1 (0 for none) and its hash.
+    struct Bucket {
+        std::uint32_t hash;
+        std::uint32_t slot;
+    };
+
+    static std::uint32_t HashOf(ItemID const& item);
+    static std::uint64_t Room(std::size_t buckets) { return buckets / 5 * 4; }
+    // The bucket holding the item, or the empty one where it would go.
+    std::size_t Probe(ItemID const& item, std::uint32_t hash) const;
+    void Grow();
+
+    std::deque<Entry> m_entries;  // the entry of index i at i
+    Entry m_null;
+    std::vector<Bucket> m_buckets;  // a power of two of them, at most four fifths used
 };
 
 }  // namespace Internal

@@ -282,8 +282,10 @@ UnspecifiedAccessor ItemLibrary::GetModelFromIndex(std::uint64_t index, std::str
     }
     bool valid = false;
     ItemIndexTable::Entry& entry = m_index.GetEntry(index, valid);
-    if (valid && entry.m_accessor.IsValid()) {
-        return entry.m_accessor;
+    if (UnspecifiedAccessor const* const cached = valid ? entry.CachedAccessor() : nullptr) {
+        if (cached->IsValid()) {
+            return *cached;
+        }
     }
     CreateClientContextForIData(model, accessor);
     return accessor;
@@ -334,15 +336,15 @@ StrongRef<IData> ItemLibrary::GetItemModelAt(std::uint64_t index, std::string* e
     if (!valid) {
         return StrongRef<IData>();
     }
-    if (error != nullptr && error != &entry.m_error && !entry.m_error.empty()) {
-        *error = entry.m_error;
+    if (error != nullptr && !entry.GetError().empty()) {
+        *error = entry.GetError();
     }
     StrongRef<IData> const alive = entry.m_model.Lock();
     if (alive) {
         return alive;
     }
     // A failed creation is not retried while the entry lives.
-    if (!entry.m_error.empty()) {
+    if (!entry.GetError().empty()) {
         return StrongRef<IData>();
     }
 
@@ -352,9 +354,12 @@ StrongRef<IData> ItemLibrary::GetItemModelAt(std::uint64_t index, std::string* e
     }
     char const* const itemType = entry.m_item.GetType();
     StrongRef<IData> model;
+    // What the factory writes is the entry's, also when it throws or still
+    // answers a model.
+    std::string text;
     try {
         if (DataModelObjectFactory* const factory = FindDataModelFactory(itemType)) {
-            model = factory->Create(handle, entry.m_error);
+            model = factory->Create(handle, text);
         } else if (itemType == LibType::gItemLibrary) {
             // The library is the model of its own item.
             model = GetSelf();
@@ -362,17 +367,18 @@ StrongRef<IData> ItemLibrary::GetItemModelAt(std::uint64_t index, std::string* e
     } catch (...) {
         model.reset();
     }
-    if (!model && entry.m_error.empty()) {
-        entry.m_error = kUnknownErrorText + handle.GetNameForErrorReport();
+    if (!model && text.empty()) {
+        text = kUnknownErrorText + handle.GetNameForErrorReport();
     }
-    if (error != nullptr && error != &entry.m_error && !entry.m_error.empty()) {
-        *error = entry.m_error;
+    entry.SetError(std::move(text));
+    if (error != nullptr && !entry.GetError().empty()) {
+        *error = entry.GetError();
     }
     if (model) {
         entry.m_model = model;
         if (itemType == LibType::gType) {
             // Type items keep their model through the cached accessor.
-            CreateClientContextForIData(model, entry.m_accessor);
+            CreateClientContextForIData(model, entry.Accessor());
         }
     }
     return model;
@@ -402,7 +408,7 @@ void ItemLibrary::ReleaseItemModel(std::uint64_t index)
         entry.m_model.reset();
         return;
     }
-    entry.m_error.clear();
+    entry.SetError(std::string());
     entry.m_model.reset();
 }
 

@@ -55,8 +55,8 @@ void ItemLibrary::TerminateInternal(bool resetting)
     for (std::uint64_t i = 0; i < count; ++i) {
         bool valid = false;
         ItemIndexTable::Entry& entry = m_index.GetEntry(i, valid);
-        if (valid) {
-            entry.m_accessor.Clear();
+        if (UnspecifiedAccessor* const cached = valid ? entry.CachedAccessor() : nullptr) {
+            cached->Clear();
         }
     }
     for (std::uint64_t i = 0; i < count; ++i) {
