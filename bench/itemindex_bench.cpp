@@ -11,9 +11,11 @@
 // one at 100,000 items.
 //
 // BM_ModelMemory: heap in use (glibc's in-use chunks plus mapped blocks)
-// before and after 100,000 GetModel calls on a fresh library, split into
-// the live model with its entry and first client context, a second client
-// context, and the entry left once the model is gone.
+// before and after 100,000 GetModel calls on a fresh library, per item: the
+// live model with its entry and first client context, split into the model,
+// a client context (measured as a third one) and the entry left once the
+// model is gone; and the client list a model makes when a second context
+// binds.
 #include "Goals.h"
 #include "ModuleTypes.h"
 #include "core/faces/IItemLibrary.h"
@@ -164,25 +166,30 @@ void BM_ModelMemory(benchmark::State& state)
     Assets& assets = GetAssets();
     double live = 0;
     double context = 0;
+    double list = 0;
     double entry = 0;
     for (auto _ : state) {
         MasterItemLibraryAccessor const master = InitializeMasterLibrary(assets.db.mgr(), assets.db.source());
         std::vector<UnspecifiedAccessor> first(kAssets);
         std::vector<UnspecifiedAccessor> second(kAssets);
+        std::vector<UnspecifiedAccessor> third(kAssets);
+        auto const take = [&](std::vector<UnspecifiedAccessor>& accessors) {
+            for (std::size_t i = 0; i < kAssets; ++i) {
+                accessors[i] = master.GetModel(assets.Item(i));
+            }
+            return HeapInUse();
+        };
         std::size_t const before = HeapInUse();
-        for (std::size_t i = 0; i < kAssets; ++i) {
-            first[i] = master.GetModel(assets.Item(i));
-        }
-        std::size_t const withModels = HeapInUse();
-        for (std::size_t i = 0; i < kAssets; ++i) {
-            second[i] = master.GetModel(assets.Item(i));
-        }
-        std::size_t const withSecond = HeapInUse();
+        std::size_t const withModels = take(first);
+        std::size_t const withSecond = take(second);  // a second context makes the model's client list
+        std::size_t const withThird = take(third);
+        third.assign(kAssets, UnspecifiedAccessor());
         second.assign(kAssets, UnspecifiedAccessor());
         first.assign(kAssets, UnspecifiedAccessor());
         std::size_t const released = HeapInUse();
         live = PerItem(withModels, before);
-        context = PerItem(withSecond, withModels);
+        context = PerItem(withThird, withSecond);
+        list = PerItem(withSecond, withModels) - context;
         entry = PerItem(released, before);
         master.GetTypedInterface<Internal::IItemLibrary>()->Terminate();
     }
@@ -190,6 +197,7 @@ void BM_ModelMemory(benchmark::State& state)
     state.counters["model_bytes"] = live - entry - context;
     state.counters["context_bytes"] = context;
     state.counters["entry_bytes"] = entry;
+    state.counters["client_list_bytes"] = list;
     benchgoals::Report(state, {{"heap per live model (entry included)", live, 600, "bytes"},
                                {"heap per released entry", entry, 200, "bytes"}});
 }

@@ -39,8 +39,11 @@ void FreeBlock(void* block, std::size_t) noexcept
 
 namespace {
 
+// Class c holds blocks of 16 c + 24 bytes: what the global allocator hands
+// out whole in its chunks of 16 c + 32.
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kClasses = 32;  // blocks of up to 512 bytes
+constexpr std::size_t kSmallest = 24;
+constexpr std::size_t kClasses = 32;  // blocks of up to 520 bytes
 constexpr std::uint32_t kKept = 64;   // per class and thread
 
 struct FreeLink {
@@ -72,7 +75,12 @@ struct Reaper {
 
 std::size_t ClassOf(std::size_t size)
 {
-    return (size + kGranule - 1) / kGranule - 1;
+    return size <= kSmallest ? 0 : (size - kSmallest + kGranule - 1) / kGranule;
+}
+
+std::size_t SizeOf(std::size_t c)
+{
+    return kSmallest + c * kGranule;
 }
 
 }  // namespace
@@ -89,7 +97,7 @@ void* AllocateBlock(std::size_t size)
         --lists.counts[c];
         return link;
     }
-    return ::operator new((c + 1) * kGranule);
+    return ::operator new(SizeOf(c));
 }
 
 void FreeBlock(void* block, std::size_t size) noexcept

@@ -123,8 +123,8 @@ TypeAccessor CDataDescriptor::GetDataType(DataAccessor const&)
 
 std::string CDataDescriptor::GetDisplayName(DataAccessor const&)
 {
-    if (!m_displayNameOverride.empty()) {
-        return m_displayNameOverride;
+    if (m_displayNameOverride) {
+        return *m_displayNameOverride;
     }
     if (m_value.IsNull()) {
         return std::string();
@@ -149,7 +149,12 @@ std::string CDataDescriptor::GetDisplayName(DataAccessor const&)
 
 void CDataDescriptor::SetDisplayNameOverride(DataAccessor const&, char const* text)
 {
-    m_displayNameOverride = text != nullptr ? text : "";
+    // Kept apart: few values are given a name of their own.
+    if (text == nullptr || text[0] == '\0') {
+        m_displayNameOverride.reset();
+    } else {
+        m_displayNameOverride = std::make_unique<std::string>(text);
+    }
 }
 
 IModifier* CDataDescriptor::GetModifier(DataAccessor const&)

@@ -11,6 +11,7 @@
 
 #include <fyn4/fyn4.h>
 
+#include <memory>
 #include <string>
 
 namespace kesta {
@@ -50,7 +51,7 @@ public:
 
 private:
     fyn4::FYNPtr<fyn4::IValue> m_value;
-    std::string m_displayNameOverride;
+    std::unique_ptr<std::string> m_displayNameOverride;  // none: no override
 };
 
 // Binds target to the model of a transient item, asked of the library that
