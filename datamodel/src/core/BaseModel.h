@@ -78,9 +78,9 @@ protected:
 template <class T, class Tie>
 StrongRef<IData> MakeInitializedModel(Tie const& tie)
 {
-    StrongRef<T> const model = MakeDataObject<T>();
+    StrongRef<T> model = MakeDataObject<T>();
     model->Initialize(tie);
-    return model;
+    return model;  // moved into the result
 }
 
 }  // namespace Internal

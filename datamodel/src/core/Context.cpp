@@ -22,6 +22,7 @@ Context::Context(eContextKind kind, StrongRef<Context> const& parent, std::uint3
       m_kind(kind),
       m_finalizing(0),
       m_inFinalize(false),
+      m_boundAlone(false),
       m_indexInParent(parent ? index : kNoIndex),
       m_parent(parent)
 {
@@ -57,6 +58,7 @@ void Context::BindData(StrongRef<IData> const& data, StrongRef<IContext> const& 
     }
     BaseData* const base = AsBaseData(data.get());
     if (base != nullptr && base->BindSoleContext(m_self)) {
+        m_boundAlone = true;
         return;
     }
     INotifyClients* const existing = data->GetNotifyClients();
@@ -70,7 +72,11 @@ void Context::BindData(StrongRef<IData> const& data, StrongRef<IContext> const& 
 // Out of the data object's list (or its sole binding), without making a list.
 void Context::LeaveData(IData& data, StrongRef<Context> const& self)
 {
-    BaseData* const base = AsBaseData(&data);
+    // Bound alone to this very object, which is a BaseData; a second
+    // context since has made the list it is in.
+    bool const alone = m_boundAlone;
+    m_boundAlone = false;
+    BaseData* const base = alone ? static_cast<BaseData*>(&data) : AsBaseData(&data);
     if (base != nullptr && base->UnbindSoleContext(self)) {
         return;
     }
@@ -86,6 +92,7 @@ void Context::SwitchData(StrongRef<IData> const& data)
     }
     StrongRef<IData> const keep = data;
     m_data.Assign(keep);
+    m_boundAlone = false;  // only a context in a list switches
     m_binding = keep ? keep->GetContextData(GetSelf()) : nullptr;
     RefreshAccessors();
 }

@@ -138,6 +138,7 @@ private:
     eContextKind m_kind;
     std::uint8_t m_finalizing;
     bool m_inFinalize;
+    bool m_boundAlone;  // taken as its data object's only context, a BaseData
     std::uint32_t m_indexInParent;
     StrongRef<Context> m_parent;
     std::unique_ptr<ContextLinks> m_links;

@@ -42,6 +42,12 @@ CDataDescriptor::CDataDescriptor() = default;
 
 CDataDescriptor::~CDataDescriptor() = default;
 
+void CDataDescriptor::TellKind()
+{
+    m_class = fyn4::QueryInterfaceRaw<fyn4::IClassVal>(m_value.GetPointee());
+    m_array = m_class == nullptr ? fyn4::QueryInterfaceRaw<fyn4::IArrayVal>(m_value.GetPointee()) : nullptr;
+}
+
 IUnspecified* CDataDescriptor::GetInterface(eInterfaceID id, StrongRef<IContext> const& context)
 {
     if (id == kDataInterfaceID) {
@@ -55,10 +61,10 @@ DataAccessor::eType CDataDescriptor::GetType(DataAccessor const&)
     if (m_value.IsNull()) {
         return DataAccessor::eNone;
     }
-    if (fyn4::FYNPtr<fyn4::IClassVal>(m_value).IsValid()) {
+    if (m_class != nullptr) {
         return DataAccessor::eComplexValue;
     }
-    if (fyn4::FYNPtr<fyn4::IArrayVal>(m_value).IsValid()) {
+    if (m_array != nullptr) {
         return fyn4::FYNPtr<fyn4::IDynArrayVal>(m_value).IsValid() ? DataAccessor::eDynamicArray
                                                                    : DataAccessor::eStaticArray;
     }
@@ -76,11 +82,11 @@ CSimpleValue CDataDescriptor::GetValue(DataAccessor const&)
 
 std::uint64_t CDataDescriptor::GetNbMembers(DataAccessor const&)
 {
-    if (fyn4::FYNPtr<fyn4::IClassVal> const object{m_value}; object.IsValid()) {
-        return CountOf(object->GetAttrCount());
+    if (m_class != nullptr) {
+        return CountOf(m_class->GetAttrCount());
     }
-    if (fyn4::FYNPtr<fyn4::IArrayVal> const array{m_value}; array.IsValid()) {
-        return CountOf(array->GetCount());
+    if (m_array != nullptr) {
+        return CountOf(m_array->GetCount());
     }
     return 0;
 }
@@ -90,16 +96,16 @@ DataAccessor CDataDescriptor::GetMemberAt(DataAccessor const&, std::uint64_t ind
     // Held until the member's model has taken its own reference: the
     // transient item only points at it.
     fyn4::FYNPtr<fyn4::IValue> child;
-    if (fyn4::FYNPtr<fyn4::IClassVal> const object{m_value}; object.IsValid()) {
-        if (index < CountOf(object->GetAttrCount())) {
-            fyn4::FYNPtr<fyn4::IAttrVal> const attribute = object->GetAttr(static_cast<std::int32_t>(index));
+    if (m_class != nullptr) {
+        if (index < CountOf(m_class->GetAttrCount())) {
+            fyn4::FYNPtr<fyn4::IAttrVal> const attribute = m_class->GetAttr(static_cast<std::int32_t>(index));
             if (attribute.IsValid()) {
                 child = attribute->GetValue();
             }
         }
-    } else if (fyn4::FYNPtr<fyn4::IArrayVal> const array{m_value}; array.IsValid()) {
-        if (index < CountOf(array->GetCount())) {
-            child = array->GetElementAt(static_cast<std::uint32_t>(index));
+    } else if (m_array != nullptr) {
+        if (index < CountOf(m_array->GetCount())) {
+            child = m_array->GetElementAt(static_cast<std::uint32_t>(index));
         }
     }
     if (child.IsNull()) {

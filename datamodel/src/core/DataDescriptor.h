@@ -30,6 +30,7 @@ public:
     {
         SetModelHandle(tie);
         m_value = m_handle.GetFYNValue();
+        TellKind();
     }
 
     // 0x12: the IDataDescriptor face; then as every model.
@@ -50,7 +51,13 @@ public:
     fyn4::IValue* GetFYNValue() const { return m_value.GetPointee(); }
 
 private:
+    void TellKind();
+
     fyn4::FYNPtr<fyn4::IValue> m_value;
+    // The value's faces when it is a class or an array value, borrowed from
+    // m_value: a value keeps its kind, and its members are asked for by index.
+    fyn4::IClassVal* m_class = nullptr;
+    fyn4::IArrayVal* m_array = nullptr;
     std::unique_ptr<std::string> m_displayNameOverride;  // none: no override
 };
 

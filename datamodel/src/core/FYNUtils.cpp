@@ -26,14 +26,15 @@ fyn4::FYNPtr<fyn4::IValue> NewNumeric(fyn4::FYNPtr<fyn4::IValue> const& fresh, N
     return fyn4::FYNPtr<fyn4::IValue>(numeric);
 }
 
+// Borrowed: the value is held by the caller for the read.
 template <class N>
 bool ReadNumeric(fyn4::IValue* value, N& out)
 {
-    fyn4::FYNPtr<fyn4::INumericVal<N>> const numeric(value);
-    if (numeric.IsNull()) {
+    fyn4::INumericVal<N>* const numeric = fyn4::QueryInterfaceRaw<fyn4::INumericVal<N>>(value);
+    if (numeric == nullptr) {
         return false;
     }
-    out = numeric.GetPointee()->GetValue();
+    out = numeric->GetValue();
     return true;
 }
 
@@ -160,12 +161,13 @@ fyn4::FYNPtr<fyn4::IValue> CreateValueFromSimpleValue(CSimpleValue const& value,
 void SetSimpleValueFromIValue(fyn4::FYNPtr<fyn4::IValue> const& value, CSimpleValue& target)
 {
     fyn4::IValue* const raw = value.GetPointee();
-    if (fyn4::FYNPtr<fyn4::IStringVal> const text(raw); text.IsValid()) {
-        target.SetStringValue(text.GetPointee()->GetValue().c_str());
+    // Queried and read while the caller holds the value: no reference taken.
+    if (fyn4::IStringVal* const text = fyn4::QueryInterfaceRaw<fyn4::IStringVal>(raw)) {
+        target.SetStringValue(text->GetValue().c_str());
         return;
     }
-    if (fyn4::FYNPtr<fyn4::IEnumVal> const enumeration(raw); enumeration.IsValid()) {
-        target.SetInt32Value(enumeration.GetPointee()->GetValue());
+    if (fyn4::IEnumVal* const enumeration = fyn4::QueryInterfaceRaw<fyn4::IEnumVal>(raw)) {
+        target.SetInt32Value(enumeration->GetValue());
         return;
     }
     signed char i8 = 0;

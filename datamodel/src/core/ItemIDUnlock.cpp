@@ -4,6 +4,8 @@
 
 #include "core/ItemIDLookup.h"
 
+#include <utility>
+
 namespace kesta {
 namespace datamodel {
 
@@ -66,7 +68,7 @@ void ItemIDUnlock::SetItemType(ItemID& id, char const* itemType)
         return;
     }
     impl->SetItemType(itemType);
-    id.m_impl = impl;
+    id.m_impl = std::move(impl);
 }
 
 void ItemIDUnlock::SetItemIDUID(ItemID& id, char const* uid)
