@@ -290,22 +290,35 @@ void ContextNotifyList::LeaveOwner()
 
 void ContextNotifyList::RemoveContext(StrongRef<Context> const& context)
 {
-    // The usual case, a data object's only context leaving while no walk
-    // runs: what the purge would do, without its walk.
-    if (m_depth == 0 && m_clients.Size() == 1 && m_clients[0].SharesBlockWith(context)) {
-        m_clients.Clear();
-        LeaveOwner();
-        return;
-    }
-    Keep const keep = KeepAlive();
-    if (m_depth == 0 || m_clients.Size() == 0) {
-        m_clients.EraseValue(SoftRef<Context>(context));
-        Purge();
+    if (m_depth == 0) {
+        // No walk runs: the entry goes at once (the last one fills its
+        // place), found by the block it shares with the context. Only
+        // walks leave null registrations behind, and each purges at its
+        // end: the purge is due only for contexts gone without leaving.
+        for (std::size_t i = m_clients.Size(); i-- > 0;) {
+            if (m_clients[i].SharesBlockWith(context)) {
+                std::size_t const last = m_clients.Size() - 1;
+                if (i != last) {
+                    m_clients[i] = m_clients[last];
+                }
+                m_clients.Resize(last);
+                break;
+            }
+        }
+        bool expired = false;
+        for (SoftRef<Context> const& client : m_clients) {
+            expired = expired || client.IsExpired();
+        }
+        if (expired) {
+            Purge();
+        } else if (m_clients.Empty()) {
+            LeaveOwner();
+        }
         return;
     }
     // During a walk the entry is only nulled, so that positions stay valid.
     for (SoftRef<Context>& client : m_clients) {
-        if (client.Lock().get() == context.get()) {
+        if (client.SharesBlockWith(context)) {
             client = SoftRef<Context>();
             return;
         }

@@ -120,6 +120,26 @@ void ItemIDTexts::Set(std::string_view uid, std::string_view path)
     }
 }
 
+std::uint64_t ItemIDTexts::Hash() const noexcept
+{
+    // Eight bytes at a time through a multiply and a shift: both texts and
+    // their terminators lie in one block.
+    char const* const data = Data();
+    std::size_t const size = m_uidLength + m_pathLength + 2;
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ size;
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, data + at, size - at);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 32);
+}
+
 // ItemIDImpl ------------------------------------------------------------------
 
 char const* const ItemIDImpl::g_ImplType = kBaseImplText;
@@ -270,6 +290,11 @@ StrongRef<ItemIDImpl> ItemIDImpl::GetSafeImpl(StrongRef<IBaseItemIDImpl> const& 
 ItemIDImpl* ItemIDImpl::GetSafeImpl(IBaseItemIDImpl* impl)
 {
     return AsKind<ItemIDImpl>(impl);
+}
+
+std::uint64_t ItemIDImpl::HashIdentity() const noexcept
+{
+    return m_texts.Hash() ^ (reinterpret_cast<std::uintptr_t>(m_itemType) * 0x9e3779b97f4a7c15ull);
 }
 
 bool ItemIDImpl::IsEqualObject(ItemIDImpl* a, ItemIDImpl* b)

@@ -1,11 +1,7 @@
 #include "ItemIndexTable.h"
 
 #include <kesta/datamodel/ItemIDImpl.h>
-#include <kesta/datamodel/ItemIDUnlock.h>
 
-#include <cstring>
-#include <functional>
-#include <string_view>
 #include <utility>
 
 namespace kesta {
@@ -22,11 +18,6 @@ std::uint64_t Mix(std::uint64_t h)
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
     return h;
-}
-
-std::uint64_t HashText(char const* text)
-{
-    return text != nullptr ? std::hash<std::string_view>()(std::string_view(text, std::strlen(text))) : 0;
 }
 
 constexpr std::size_t kFirstBuckets = 16;
@@ -113,9 +104,9 @@ std::uint32_t ItemIndexTable::HashOf(ItemID const& item)
     char const* const kind = impl->GetImplType();
     std::uint64_t h = Mix(reinterpret_cast<std::uintptr_t>(kind));
     if (kind == ItemIDImpl::g_ImplType || kind == TypeItemIDImpl::g_TypeImplType) {
-        h = Mix(h ^ reinterpret_cast<std::uintptr_t>(impl->GetItemType()));
-        h = Mix(h ^ HashText(ItemIDUnlock::GetItemIDUID(item)));
-        h = Mix(h ^ HashText(ItemIDUnlock::GetItemIDPath(item)));
+        if (ItemIDImpl* const persistent = ItemIDImpl::GetSafeImpl(impl)) {
+            h = Mix(h ^ persistent->HashIdentity());
+        }
     } else if (kind == VolatilePointerItemIDImpl::g_ImplType) {
         if (VolatilePointerItemIDImpl* const pointer = VolatilePointerItemIDImpl::GetSafeImpl(impl)) {
             h = Mix(h ^ reinterpret_cast<std::uintptr_t>(pointer->GetPointer()));

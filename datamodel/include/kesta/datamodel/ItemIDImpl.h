@@ -39,6 +39,8 @@ public:
     char const* PathText() const noexcept { return Data() + m_uidLength + 1; }
 
     void Set(std::string_view uid, std::string_view path);
+    // A hash of both texts (equal texts, equal hashes).
+    std::uint64_t Hash() const noexcept;
     void SetUID(std::string_view uid) { Set(uid, Path()); }
     void SetPath(std::string_view path) { Set(UID(), path); }
 
@@ -89,6 +91,10 @@ public:
 
     static StrongRef<ItemIDImpl> GetSafeImpl(StrongRef<IBaseItemIDImpl> const& impl);
     static ItemIDImpl* GetSafeImpl(IBaseItemIDImpl* impl);
+
+    // A hash of what IsEqual compares (item type, UID and path; the kind is
+    // the caller's to mix in).
+    std::uint64_t HashIdentity() const noexcept;
 
     // Same object: same UID and path; item type and kind are not compared.
     static bool IsEqualObject(ItemIDImpl* a, ItemIDImpl* b);
