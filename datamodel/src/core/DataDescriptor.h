@@ -25,11 +25,17 @@ public:
 
     // Ties the model to its item, then takes a reference to the item's value
     // (none when the library finds no value).
-    template <class Tie>
-    void Initialize(Tie const& tie)
+    void Initialize(ModelHandle const& handle)
+    {
+        SetModelHandle(handle);
+        m_value = m_handle.GetFYNValue();
+        TellKind();
+    }
+    // The library has resolved the value already.
+    void Initialize(ModelTie const& tie)
     {
         SetModelHandle(tie);
-        m_value = m_handle.GetFYNValue();
+        m_value = tie.value;
         TellKind();
     }
 

@@ -160,7 +160,7 @@ IUnspecified* ItemLibrary::OwnInternalFace()
 ModelHandle ItemLibrary::MakeModelHandle(std::uint64_t index, ItemID const& item)
 {
     ModelHandle handle;
-    handle.Tie(ModelTie{m_clientContext.Lock(), OwnInternalFace(), index, item});
+    handle.Tie(ModelTie{m_clientContext.Lock(), OwnInternalFace(), index, item, nullptr});
     return handle;
 }
 
@@ -306,7 +306,8 @@ StrongRef<IData> ItemLibrary::GetItemModel(ItemID const& item, std::uint64_t* in
                 // The module's own transient models: tied here, without a
                 // handle made only to be copied.
                 StrongRef<IContext> const context = m_clientContext.Lock();
-                model = own->CreateTied(ModelTie{context, OwnInternalFace(), ModelHandle::kNoItemIndex, item});
+                model = own->CreateTied(
+                    ModelTie{context, OwnInternalFace(), ModelHandle::kNoItemIndex, item, ResolveFYNValue(item)});
             } else {
                 model = factory->Create(MakeModelHandle(ModelHandle::kNoItemIndex, item), text);
             }

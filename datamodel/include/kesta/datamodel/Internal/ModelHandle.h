@@ -20,12 +20,15 @@ namespace Internal {
 // What ties a model to its item when the library ties it itself instead of
 // handing a handle to copy: the library's client context (empty when it is
 // gone), the face the library answers an internal accessor with, the item's
-// index (all bits set for none) and the item.
+// index (all bits set for none), the item, and the value the library
+// resolves the item to (borrowed; null for none), which the handle would ask
+// for.
 struct ModelTie {
     StrongRef<IContext> const& library;
     IUnspecified* face;
     std::uint64_t itemIndex;
     ItemID const& item;
+    fyn4::IValue* value;
 };
 
 struct ModelHandle {
