@@ -73,6 +73,14 @@ struct Reaper {
     }
 };
 
+// Once per thread, on the first block kept.
+[[gnu::noinline]] void KeepUntilThreadEnds(Lists& lists)
+{
+    lists.reaped = true;
+    thread_local Reaper const reaper;
+    (void)reaper;
+}
+
 std::size_t ClassOf(std::size_t size)
 {
     return size <= kSmallest ? 0 : (size - kSmallest + kGranule - 1) / kGranule;
@@ -113,9 +121,7 @@ void FreeBlock(void* block, std::size_t size) noexcept
         return;
     }
     if (!lists.reaped) {
-        lists.reaped = true;
-        thread_local Reaper const reaper;
-        (void)reaper;
+        KeepUntilThreadEnds(lists);
     }
     FreeLink* const link = static_cast<FreeLink*>(block);
     link->next = lists.heads[c];
