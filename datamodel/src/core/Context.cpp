@@ -130,6 +130,10 @@ ContextNotifyList* Context::GetList() const
 
 void Context::OnLastReferenceReleased()
 {
+    if (!m_parent) {
+        Finalize();
+        return;
+    }
     StrongRef<Context> const parent = m_parent;  // the parent outlives our finalization
     Finalize();
 }
@@ -205,8 +209,8 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
         m_links->contextIDs.Clear();
     }
 
-    parent = m_parent;
-    if (parent) {
+    if (m_parent) {
+        parent = m_parent;
         // A parent records its children in its links.
         if (m_indexInParent == kNoIndex) {
             parent->m_links->children.EraseValue(this);
@@ -436,6 +440,11 @@ IUnspecified* Context::FetchDataInterface(eInterfaceID id, StrongRef<IContext> c
 {
     if (id == kNoInterfaceID) {
         return nullptr;
+    }
+    if (m_data.GetMode() == kClientContext) {
+        // Held by the context itself while it answers.
+        IData* const data = m_data.Raw();
+        return data != nullptr ? data->GetInterface(id, self) : nullptr;
     }
     StrongRef<IData> const data = m_data.Lock();
     return data ? data->GetInterface(id, self) : nullptr;
