@@ -1,4 +1,5 @@
 #include <kesta/datamodel/Internal/NotificationInfo.h>
+#include <kesta/datamodel/StrongRef.h>
 
 namespace kesta {
 namespace datamodel {
@@ -36,6 +37,16 @@ char const* IBaseNotificationInfo::GetNotificationClassification() const
 bool IBaseNotificationInfo::operator==(IBaseNotificationInfo const& other) const
 {
     return this == &other;
+}
+
+void* IBaseNotificationInfo::operator new(std::size_t size)
+{
+    return RefDetail::AllocateBlock(size);
+}
+
+void IBaseNotificationInfo::operator delete(void* block, std::size_t size) noexcept
+{
+    RefDetail::FreeBlock(block, size);
 }
 
 long IBaseNotificationInfo::AddRef()

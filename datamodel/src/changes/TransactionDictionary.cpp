@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace kesta {
@@ -78,6 +79,7 @@ CTransactionDictionary& CTransactionDictionary::operator=(CTransactionDictionary
     if (this != &other) {
         CTransactionDictionary copy(other);
         std::swap(m_factories, copy.m_factories);
+        m_recent.Forget();
     }
     return *this;
 }
@@ -101,13 +103,19 @@ void CTransactionDictionary::Register(char const* name, CBaseTransactionFactory*
     }
 }
 
+CBaseTransactionFactory* CTransactionDictionary::FindFactory(std::string_view name) const
+{
+    Factories::value_type const* const entry = m_recent.Find(m_factories, name);
+    return entry != nullptr ? entry->second.get() : nullptr;
+}
+
 ITransactionSupport* CTransactionDictionary::CreateTransactionItem(char const* name)
 {
     if (name == nullptr) {
         return nullptr;
     }
-    auto const found = m_factories.find(name);
-    return found != m_factories.end() ? found->second->Create() : nullptr;
+    CBaseTransactionFactory* const factory = FindFactory(name);
+    return factory != nullptr ? factory->Create() : nullptr;
 }
 
 ITransactionSupport* CTransactionDictionary::GetTransactionFromStream(CTransactionInputStream& stream)
@@ -116,12 +124,14 @@ ITransactionSupport* CTransactionDictionary::GetTransactionFromStream(CTransacti
         return nullptr;
     }
     NestingGuard const nested;
-    std::string name;
-    if (ReadStreamString(stream, name) != 0) {
-        name.clear();
+    std::string_view name;
+    if (ReadStreamStringView(stream, name) != 0) {
+        name = std::string_view();
     }
     // Only the text up to a zero byte names the type.
-    TransactionPtr item(CreateTransactionItem(name.c_str()));
+    name = name.substr(0, name.find('\0'));
+    CBaseTransactionFactory* const factory = FindFactory(name);
+    TransactionPtr item(factory != nullptr ? factory->Create() : nullptr);
     if (!item) {
         return nullptr;
     }
@@ -153,8 +163,9 @@ void CTransactionDictionary::ClearDictionary()
 {
     // Emptied before releasing, so that a factory's destructor never sees a
     // half-cleared map.
-    std::map<std::string, IntrusiveRef<CBaseTransactionFactory>> entries;
+    Factories entries;
     std::swap(entries, m_factories);
+    m_recent.Forget();
 }
 
 void RegisterTransactionDictionaryService(ruv::ServiceRegistry& registry)

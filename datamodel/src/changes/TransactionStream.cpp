@@ -2,16 +2,54 @@
 
 #include "core/ItemIDLookup.h"
 
+#include <kesta/datamodel/ItemIDImpl.h>
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
 #include <boost/endian/conversion.hpp>
 
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
 
 namespace kesta {
 namespace datamodel {
 namespace Internal {
+
+namespace {
+
+// What the writer of identifiers builds in place.
+constexpr std::size_t kInPlaceText = 256;
+
+// A view's bytes followed by a zero byte, for the interfaces that take C
+// strings: in place when short, as most names and identifier texts are.
+class Terminated {
+public:
+    explicit Terminated(std::string_view text)
+    {
+        if (text.size() < sizeof m_inPlace) {
+            if (!text.empty()) {
+                std::memcpy(m_inPlace, text.data(), text.size());
+            }
+            m_inPlace[text.size()] = '\0';
+            m_text = m_inPlace;
+        } else {
+            m_long.assign(text.data(), text.size());
+            m_text = m_long.c_str();
+        }
+    }
+    Terminated(Terminated const&) = delete;
+    Terminated& operator=(Terminated const&) = delete;
+    char const* c_str() const { return m_text; }
+
+private:
+    char m_inPlace[128];
+    std::string m_long;
+    char const* m_text;
+};
+
+}  // namespace
 
 // --- input stream ---------------------------------------------------------
 
@@ -90,6 +128,11 @@ int WriteStreamUInt8(TransactionOutputStream& stream, std::uint8_t value)
 
 int WriteStreamString(TransactionOutputStream& stream, std::string const& text)
 {
+    return WriteStreamText(stream, text);
+}
+
+int WriteStreamText(TransactionOutputStream& stream, std::string_view text)
+{
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
         return -1;
     }
@@ -104,11 +147,23 @@ int WriteStreamItemID(TransactionOutputStream& stream, ItemID const& id)
 {
     char const* name = nullptr;
     std::string text;
+    // A persistent identity's text is short: it is built in place.
+    char inPlace[kInPlaceText];
+    std::string_view built;
     try {
         if (IBaseItemIDImpl* const impl = id.GetImpl().get()) {
             name = impl->GetImplType();
             if (name != nullptr && name[0] != '\0') {
-                text = impl->Serialize();
+                std::size_t size = kInPlaceText + 1;
+                if (typeid(*impl) == typeid(ItemIDImpl)) {
+                    size = static_cast<ItemIDImpl*>(impl)->SerializeTo(inPlace, sizeof inPlace);
+                }
+                if (size <= sizeof inPlace) {
+                    built = std::string_view(inPlace, size);
+                } else {
+                    text = impl->Serialize();
+                    built = text;
+                }
             }
         }
     } catch (...) {
@@ -129,7 +184,7 @@ int WriteStreamItemID(TransactionOutputStream& stream, ItemID const& id)
     if (WriteStreamBytes(stream, first, first + length) != 0) {
         return -1;
     }
-    return WriteStreamString(stream, text);
+    return WriteStreamText(stream, built);
 }
 
 int WriteStreamItemIDVector(TransactionOutputStream& stream, std::vector<ItemID> const& ids)
@@ -207,24 +262,33 @@ int ReadStreamUInt8(CTransactionInputStream& stream, std::uint8_t& value)
     return 0;
 }
 
-int ReadStreamString(CTransactionInputStream& stream, std::string& text)
+int ReadStreamStringView(CTransactionInputStream& stream, std::string_view& text)
 {
     std::uint32_t count = 0;
     if (ReadStreamUInt32(stream, count) != 0) {
         return -1;
     }
     // The count is checked against the bytes left before anything is
-    // allocated, so the string can never be larger than the input.
+    // read, so the string can never be larger than the input.
     if (count > stream.Left()) {
         return -1;
     }
+    text = std::string_view(reinterpret_cast<char const*>(stream.m_bytes->data() + stream.m_offset), count);
+    stream.Take(count);
+    return 0;
+}
+
+int ReadStreamString(CTransactionInputStream& stream, std::string& text)
+{
+    std::string_view view;
+    if (ReadStreamStringView(stream, view) != 0) {
+        return -1;
+    }
     try {
-        char const* const first = reinterpret_cast<char const*>(stream.m_bytes->data() + stream.m_offset);
-        text.assign(first, count);
+        text.assign(view.data(), view.size());
     } catch (...) {
         return -1;
     }
-    stream.Take(count);
     return 0;
 }
 
@@ -232,24 +296,22 @@ int ReadStreamItemID(CTransactionInputStream& stream, ItemID& id)
 {
     try {
         id.ClearImpl();
-        std::string name;
-        if (ReadStreamString(stream, name) != 0) {
+        std::string_view name;
+        if (ReadStreamStringView(stream, name) != 0) {
             return -1;
         }
         if (name.empty()) {
             return 0;
         }
-        std::string text;
-        if (ReadStreamString(stream, text) != 0) {
+        std::string_view text;
+        if (ReadStreamStringView(stream, text) != 0) {
             return -1;
         }
         // Registered names are C strings: one with a zero byte names nothing.
-        if (name.find('\0') != std::string::npos) {
+        if (name.find('\0') != std::string_view::npos) {
             return -1;
         }
-        ItemLibraryDictionary* const dictionary = GetItemLibraryDictionary();
-        ItemIDImplFactory* const factory =
-            dictionary != nullptr ? dictionary->GetItemIDFactoryFromName(name.c_str()) : nullptr;
+        ItemIDImplFactory* const factory = FindItemIDFactoryFromName(name);
         if (factory == nullptr) {
             return -1;
         }
@@ -259,8 +321,8 @@ int ReadStreamItemID(CTransactionInputStream& stream, ItemID& id)
         }
         // The new implementation is filled before the identifier holds it, so
         // a text the implementation refuses leaves the identifier empty.
-        impl->UnSerialize(text.c_str());
-        id = ItemID(impl);
+        impl->UnSerialize(Terminated(text).c_str());
+        id = ItemID(std::move(impl));
         return 0;
     } catch (...) {
         try {

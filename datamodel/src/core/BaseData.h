@@ -89,7 +89,7 @@ StrongRef<T> MakeDataObject()
     (void)noted;
     StrongRef<T> object = MakeStrong<T>();
     BaseData& base = *object;
-    base.m_self = object;
+    base.m_self.AssignFresh(object);
     base.OnCreated();
     return object;
 }

@@ -120,13 +120,13 @@ void FreeBlock(void* block, std::size_t size) noexcept
         ::operator delete(block);
         return;
     }
-    if (!lists.reaped) {
-        KeepUntilThreadEnds(lists);
-    }
     FreeLink* const link = static_cast<FreeLink*>(block);
     link->next = lists.heads[c];
     lists.heads[c] = link;
     ++lists.counts[c];
+    if (!lists.reaped) {
+        KeepUntilThreadEnds(lists);
+    }
 }
 
 #endif

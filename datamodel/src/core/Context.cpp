@@ -34,7 +34,7 @@ Context::~Context() = default;
 StrongRef<Context> Context::Create(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index)
 {
     StrongRef<Context> context = MakeStrong<Context>(kind, parent, index);
-    context->m_self = context;
+    context->m_self.AssignFresh(context);
     return context;
 }
 

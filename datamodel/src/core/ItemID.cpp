@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace kesta {
 namespace datamodel {
@@ -48,6 +49,16 @@ ItemID const& ItemID::operator=(ItemID const& other)
 {
     if (this != &other) {
         m_impl = other.m_impl;
+    }
+    return *this;
+}
+
+ItemID::ItemID(ItemID&& other) noexcept : m_impl(std::move(other.m_impl)) {}
+
+ItemID const& ItemID::operator=(ItemID&& other)
+{
+    if (this != &other) {
+        m_impl = std::move(other.m_impl);
     }
     return *this;
 }

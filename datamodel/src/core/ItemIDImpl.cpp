@@ -39,6 +39,14 @@ StrongRef<X> CastImpl(StrongRef<IBaseItemIDImpl> const& impl)
     return AsKind<X>(impl.get()) != nullptr ? StaticCast<X>(impl) : StrongRef<X>();
 }
 
+// An empty view may have no data at all: nothing is copied from it then.
+void CopyText(char* to, std::string_view from)
+{
+    if (!from.empty()) {
+        std::memcpy(to, from.data(), from.size());
+    }
+}
+
 template <class T>
 bool LowerAddress(T const* a, T const* b)
 {
@@ -90,26 +98,45 @@ ItemIDTexts& ItemIDTexts::operator=(ItemIDTexts const& other)
 ItemIDTexts::~ItemIDTexts()
 {
     if (OnHeap()) {
-        delete[] m_heap;
+        RefDetail::FreeBlock(m_heap, m_uidLength + m_pathLength + 2);
     }
 }
 
-// Both texts are copied out before the old storage goes: either may be a
-// view of it.
+// Both texts are copied out before the old storage goes when either may be
+// a view of it.
 void ItemIDTexts::Set(std::string_view uid, std::string_view path)
 {
     std::size_t const size = uid.size() + path.size() + 2;
     if (size > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("identifier texts too long");
     }
+    char const* const begin = Data();
+    char const* const end = begin + m_uidLength + m_pathLength + 2;
+    auto const inside = [begin, end](std::string_view text) {
+        return !text.empty() && std::less_equal<char const*>()(begin, text.data()) &&
+               std::less<char const*>()(text.data(), end);
+    };
+    if (size <= kInline && !inside(uid) && !inside(path)) {
+        if (OnHeap()) {
+            RefDetail::FreeBlock(m_heap, m_uidLength + m_pathLength + 2);
+        }
+        CopyText(m_inline, uid);
+        m_inline[uid.size()] = '\0';
+        CopyText(m_inline + uid.size() + 1, path);
+        m_inline[size - 1] = '\0';
+        m_uidLength = static_cast<std::uint32_t>(uid.size());
+        m_pathLength = static_cast<std::uint32_t>(path.size());
+        return;
+    }
     char buffer[kInline];
-    char* const target = size > kInline ? new char[size] : buffer;
-    std::memcpy(target, uid.data(), uid.size());
+    // Longer texts in a block of the module's free lists.
+    char* const target = size > kInline ? static_cast<char*>(RefDetail::AllocateBlock(size)) : buffer;
+    CopyText(target, uid);
     target[uid.size()] = '\0';
-    std::memcpy(target + uid.size() + 1, path.data(), path.size());
+    CopyText(target + uid.size() + 1, path);
     target[size - 1] = '\0';
     if (OnHeap()) {
-        delete[] m_heap;
+        RefDetail::FreeBlock(m_heap, m_uidLength + m_pathLength + 2);
     }
     m_uidLength = static_cast<std::uint32_t>(uid.size());
     m_pathLength = static_cast<std::uint32_t>(path.size());
@@ -147,7 +174,7 @@ char const* const ItemIDImpl::g_ImplType = kBaseImplText;
 StrongRef<IBaseItemIDImpl> ItemIDImpl::ImplFactory::CreateImpl()
 {
     StrongRef<ItemIDImpl> impl = MakeStrong<ItemIDImpl>();
-    impl->m_self = impl;
+    impl->m_self.AssignFresh(impl);
     return impl;
 }
 
@@ -201,23 +228,37 @@ bool ItemIDImpl::IsLesser(StrongRef<IBaseItemIDImpl> const& other)
     return m_texts.Path().compare(x->m_texts.Path()) < 0;
 }
 
-std::string ItemIDImpl::Serialize() const
+std::size_t ItemIDImpl::SerializeTo(char* out, std::size_t room) const
 {
     std::string_view const uid = m_texts.UID();
     std::string_view const path = m_texts.Path();
-    std::string text(1, static_cast<char>('0' + (uid.empty() ? 0 : 2) + (path.empty() ? 0 : 1)));
-    if (m_itemType != nullptr) {
-        text += m_itemType;
+    std::string_view const type = m_itemType != nullptr ? std::string_view(m_itemType) : std::string_view();
+    std::size_t const size =
+        1 + type.size() + 1 + (uid.empty() ? 0 : uid.size() + 1) + (path.empty() ? 0 : path.size() + 1);
+    if (size > room) {
+        return size;
     }
-    text += ' ';
+    char* at = out;
+    *at++ = static_cast<char>('0' + (uid.empty() ? 0 : 2) + (path.empty() ? 0 : 1));
+    auto const put = [&at](std::string_view field) {
+        CopyText(at, field);
+        at += field.size();
+        *at++ = ' ';
+    };
+    put(type);
     if (!uid.empty()) {
-        text += uid;
-        text += ' ';
+        put(uid);
     }
     if (!path.empty()) {
-        text += path;
-        text += ' ';
+        put(path);
     }
+    return size;
+}
+
+std::string ItemIDImpl::Serialize() const
+{
+    std::string text(SerializeTo(nullptr, 0), '\0');
+    SerializeTo(text.data(), text.size());
     return text;
 }
 
@@ -245,7 +286,15 @@ void ItemIDImpl::UnSerialize(char const* text)
     m_texts.Set(hasUID ? uid : m_texts.UID(), hasPath ? path : m_texts.Path());
     m_itemType = nullptr;
     if (!typeText.empty() && (!m_texts.UID().empty() || !m_texts.Path().empty())) {
-        m_itemType = Internal::FindTypeFromName(std::string(typeText).c_str());
+        // Item type names are short: terminated on the stack.
+        char name[64];
+        if (typeText.size() < sizeof name) {
+            CopyText(name, typeText);
+            name[typeText.size()] = '\0';
+            m_itemType = Internal::FindTypeFromName(name);
+        } else {
+            m_itemType = Internal::FindTypeFromName(std::string(typeText).c_str());
+        }
     }
 }
 
@@ -365,7 +414,7 @@ char const* const VolatilePointerItemIDImpl::g_ImplType = kVolatilePointerImplTe
 StrongRef<IBaseItemIDImpl> VolatilePointerItemIDImpl::ImplFactory::CreateImpl()
 {
     StrongRef<VolatilePointerItemIDImpl> impl = MakeStrong<VolatilePointerItemIDImpl>();
-    impl->m_self = impl;
+    impl->m_self.AssignFresh(impl);
     return impl;
 }
 
@@ -448,7 +497,7 @@ char const* const VolatileBinaryBufferItemIDImpl::g_ImplType = kVolatileBinaryBu
 StrongRef<IBaseItemIDImpl> VolatileBinaryBufferItemIDImpl::ImplFactory::CreateImpl()
 {
     StrongRef<VolatileBinaryBufferItemIDImpl> impl = MakeStrong<VolatileBinaryBufferItemIDImpl>();
-    impl->m_self = impl;
+    impl->m_self.AssignFresh(impl);
     return impl;
 }
 

@@ -6,6 +6,8 @@
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
+#include <string_view>
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -33,6 +35,10 @@ inline ItemIDImplFactory* FindItemIDFactoryFromName(char const* implName)
     ItemLibraryDictionary* dictionary = GetItemLibraryDictionary();
     return dictionary != nullptr ? dictionary->GetItemIDFactoryFromName(implName) : nullptr;
 }
+
+// The same for a name given as a view (no zero byte in it): the module's own
+// dictionary is asked without a terminated copy of the name.
+ItemIDImplFactory* FindItemIDFactoryFromName(std::string_view implName);
 
 inline DataModelObjectFactory* FindDataModelFactory(char const* itemType)
 {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
+#include <string_view>
 
 namespace kesta {
 namespace datamodel {
@@ -34,6 +35,20 @@ ItemLibraryDictionary* GetItemLibraryDictionary()
     return found;
 }
 
+ItemIDImplFactory* FindItemIDFactoryFromName(std::string_view implName)
+{
+    ItemLibraryDictionary* const dictionary = GetItemLibraryDictionary();
+    if (dictionary == nullptr) {
+        return nullptr;
+    }
+    if (CItemLibraryDictionary* const own = g_handedOut.load(std::memory_order_acquire);
+        own != nullptr && static_cast<ItemLibraryDictionary*>(own) == dictionary) {
+        return own->FindItemIDFactory(implName);
+    }
+    std::string const terminated(implName);
+    return dictionary->GetItemIDFactoryFromName(terminated.c_str());
+}
+
 CItemLibraryDictionary::CItemLibraryDictionary() = default;
 
 CItemLibraryDictionary::~CItemLibraryDictionary()
@@ -52,6 +67,8 @@ CItemLibraryDictionary::~CItemLibraryDictionary()
         }
     }
     m_types.clear();
+    m_recentNames.Forget();
+    m_recentIDFactories.Forget();
     m_names.clear();
     for (auto& entry : m_idFactories) {
         if (entry.second != nullptr && idFactories.insert(entry.second).second) {
@@ -167,8 +184,8 @@ char const* CItemLibraryDictionary::GetTypeFromName(char const* name)
     if (name == nullptr) {
         return nullptr;
     }
-    auto found = m_names.find(name);
-    return found != m_names.end() ? found->second : nullptr;
+    Names::value_type const* const entry = m_recentNames.Find(m_names, name);
+    return entry != nullptr ? entry->second : nullptr;
 }
 
 void CItemLibraryDictionary::RegisterItemIDFactory(char const* implName, ItemIDImplFactory* factory)
@@ -190,8 +207,13 @@ ItemIDImplFactory* CItemLibraryDictionary::GetItemIDFactoryFromName(char const* 
     if (implName == nullptr) {
         return nullptr;
     }
-    auto found = m_idFactories.find(implName);
-    return found != m_idFactories.end() ? found->second : nullptr;
+    return FindItemIDFactory(implName);
+}
+
+ItemIDImplFactory* CItemLibraryDictionary::FindItemIDFactory(std::string_view implName) const
+{
+    IDFactories::value_type const* const entry = m_recentIDFactories.Find(m_idFactories, implName);
+    return entry != nullptr ? entry->second : nullptr;
 }
 
 std::vector<IContentInfo*> const& CItemLibraryDictionary::GetContent(fyn4::IDataModelMgr*)

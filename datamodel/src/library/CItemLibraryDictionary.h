@@ -1,6 +1,7 @@
 // The item-type dictionary service.
 #pragma once
 
+#include <kesta/datamodel/Internal/RecentNames.h>
 #include <kesta/datamodel/ItemLibraryDictionary.h>
 
 #include <ruv/service.h>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kesta {
@@ -44,6 +46,8 @@ public:
     // A null name refuses the registration; a null factory empties the entry.
     void RegisterItemIDFactory(char const* implName, ItemIDImplFactory* factory) override;
     ItemIDImplFactory* GetItemIDFactoryFromName(char const* implName) override;
+    // The same for any text, a view included.
+    ItemIDImplFactory* FindItemIDFactory(std::string_view implName) const;
     std::vector<IContentInfo*> const& GetContent(fyn4::IDataModelMgr* manager) override;
     void PersistContent(fyn4::IDataModelMgr* manager) override;
 
@@ -60,8 +64,14 @@ private:
     void DestroyIfUnheld(ItemIDImplFactory* factory);
 
     std::map<char const*, TypeRecord, std::less<char const*>> m_types;
-    std::map<std::string, char const*> m_names;
-    std::map<std::string, ItemIDImplFactory*> m_idFactories;
+    using Names = std::map<std::string, char const*, std::less<>>;
+    using IDFactories = std::map<std::string, ItemIDImplFactory*, std::less<>>;
+
+    // Both found by the C string asked for, without a key made of it.
+    Names m_names;
+    IDFactories m_idFactories;
+    RecentNames<Names> m_recentNames;
+    RecentNames<IDFactories> m_recentIDFactories;
     std::vector<IContentInfo*> m_content;
 };
 

@@ -75,6 +75,9 @@ public:
     ~ItemID();
 
     ItemID const& operator=(ItemID const& other);
+    // Moves take the implementation over: the source is left empty.
+    ItemID(ItemID&& other) noexcept;
+    ItemID const& operator=(ItemID&& other);
     void ClearImpl();
 
     // Empty identifiers are equal to one another and order before every

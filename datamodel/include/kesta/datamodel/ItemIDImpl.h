@@ -95,6 +95,9 @@ public:
     // A hash of what IsEqual compares (item type, UID and path; the kind is
     // the caller's to mix in).
     std::uint64_t HashIdentity() const noexcept;
+    // Serialize's text written to out when it fits in room bytes (no
+    // terminator); the text's size in every case.
+    std::size_t SerializeTo(char* out, std::size_t room) const;
 
     // Same object: same UID and path; item type and kind are not compared.
     static bool IsEqualObject(ItemIDImpl* a, ItemIDImpl* b);

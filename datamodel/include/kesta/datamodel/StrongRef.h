@@ -543,6 +543,22 @@ struct SoftRef {
     }
     void reset() noexcept { Assign(nullptr, nullptr); }
 
+    // Assignment from the reference to an object made a moment ago, which no
+    // other thread can reach yet (its self reference, set by its factory):
+    // the weak count goes up without an atomic read-modify-write.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    void AssignFresh(StrongRef<U> const& fresh) noexcept
+    {
+        if (fresh.m_block == nullptr || m_block != nullptr) {
+            *this = fresh;
+            return;
+        }
+        std::atomic<std::uint32_t>& weak = fresh.m_block->m_weakCount;
+        weak.store(weak.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        m_ptr = fresh.m_ptr;
+        m_block = fresh.m_block;
+    }
+
     // The object, or an empty reference once it is gone. Allocates nothing.
     StrongRef<T> Lock() const noexcept
     {

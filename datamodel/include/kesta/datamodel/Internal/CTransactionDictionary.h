@@ -1,13 +1,16 @@
 // The transaction dictionary service and its registration with the platform.
 #pragma once
 
+#include <kesta/datamodel/Internal/RecentNames.h>
 #include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/TransactionDictionary.h>
 
 #include <ruv/service.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace ruv {
 class ServiceRegistry;
@@ -36,7 +39,13 @@ public:
     void ClearDictionary() override;
 
 private:
-    std::map<std::string, IntrusiveRef<CBaseTransactionFactory>> m_factories;
+    using Factories = std::map<std::string, IntrusiveRef<CBaseTransactionFactory>, std::less<>>;
+
+    // The factory of a name (any text, a view included), or null.
+    CBaseTransactionFactory* FindFactory(std::string_view name) const;
+
+    Factories m_factories;
+    RecentNames<Factories> m_recent;
 };
 
 // Registers the service factory under "TransactionDictionary"; the plug-in's

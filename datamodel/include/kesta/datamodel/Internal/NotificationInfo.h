@@ -12,6 +12,7 @@
 #include <kesta/datamodel/ItemID.h>
 #include <kesta/datamodel/TransactionDictionary.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,11 @@ struct IBaseNotificationInfo : IUnspecified {
     long AddRef();
     // Deletes the payload when the last reference goes; answers the new count.
     long Release();
+
+    // Payloads are made and dropped for every change recorded and every
+    // transaction read: their storage comes from the module's free lists.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
 private:
     std::int32_t m_refCount;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kesta {
@@ -52,7 +53,7 @@ private:
     ItemLibraryAccessor m_library;
 
     friend int ReadStreamBytes(CTransactionInputStream&, unsigned char*, unsigned char*);
-    friend int ReadStreamString(CTransactionInputStream&, std::string&);
+    friend int ReadStreamStringView(CTransactionInputStream&, std::string_view&);
 };
 
 // Every object written to and read from the stream. ReadFrom and WriteTo
@@ -74,6 +75,7 @@ int WriteStreamBool(TransactionOutputStream& stream, bool value);
 int WriteStreamUInt8(TransactionOutputStream& stream, std::uint8_t value);
 // A string longer than a 32-bit count can say is refused before any byte.
 int WriteStreamString(TransactionOutputStream& stream, std::string const& text);
+int WriteStreamText(TransactionOutputStream& stream, std::string_view text);
 // Implementation type name, then (for a non-empty name) implementation text.
 int WriteStreamItemID(TransactionOutputStream& stream, ItemID const& id);
 int WriteStreamItemIDVector(TransactionOutputStream& stream, std::vector<ItemID> const& ids);
@@ -89,6 +91,9 @@ int ReadStreamBytes(CTransactionInputStream& stream, unsigned char* first, unsig
 // A count that announces more bytes than are left fails after the count; the
 // target is then not usable.
 int ReadStreamString(CTransactionInputStream& stream, std::string& text);
+// ReadStreamString without the copy: a view of the string's bytes in the
+// stream's vector, valid while the vector stays as it is.
+int ReadStreamStringView(CTransactionInputStream& stream, std::string_view& text);
 // The identifier is emptied first and stays empty on every failure: a cut
 // name or text, an unknown implementation name, or a text its implementation
 // refuses.
