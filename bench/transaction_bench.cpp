@@ -132,6 +132,20 @@ std::size_t ReadMinimal(std::vector<unsigned char> const& bytes, std::string con
     return read;
 }
 
+// The payload a transaction read is, told by its type name as a reader that
+// knows what it reads tells it (a cross-cast would cost more than the read).
+IBaseNotificationInfo* AsPayload(ITransactionSupport* item)
+{
+    char const* const type = item->GetTransactionID();
+    if (type == CItemAddedNotification::g_pszNotificationName) {
+        return static_cast<CItemAddedNotification*>(item);
+    }
+    if (type == CItemNameChangedNotification::g_pszNotificationName) {
+        return static_cast<CItemNameChangedNotification*>(item);
+    }
+    return static_cast<CItemTagsChangedNotification*>(item);
+}
+
 struct Fixture {
     std::vector<IntrusiveRef<IBaseNotificationInfo>> payloads;
     std::vector<ITransactionSupport*> transactions;
@@ -191,7 +205,7 @@ struct Fixture {
         ::TransactionDictionary* const dictionary = Dictionary();
         std::size_t read = 0;
         while (ITransactionSupport* item = dictionary->GetTransactionFromStream(stream)) {
-            IntrusiveRef<IBaseNotificationInfo>::Adopt(dynamic_cast<IBaseNotificationInfo*>(item));
+            IntrusiveRef<IBaseNotificationInfo>::Adopt(AsPayload(item));
             ++read;
         }
         return read;
