@@ -173,7 +173,13 @@ void Context::Finalize()
 // Finalization proper, after the flag and the reference to self.
 void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& parent)
 {
-    if (m_data.IsAlive()) {
+    // A client context holds its data object itself: no reference of the
+    // step's own is needed to keep it while it is told.
+    if (m_data.GetMode() == kClientContext) {
+        if (IData* const data = m_data.Raw()) {
+            data->OnContextFinalize(self);
+        }
+    } else if (m_data.IsAlive()) {
         StrongRef<IData> const data = m_data.Lock();
         if (data) {
             data->OnContextFinalize(self);
@@ -228,7 +234,11 @@ void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& pare
         }
     }
 
-    if (m_data.IsAlive()) {
+    if (m_data.GetMode() == kClientContext) {
+        if (IData* const data = m_data.Raw()) {
+            LeaveData(*data, self);
+        }
+    } else if (m_data.IsAlive()) {
         StrongRef<IData> const data = m_data.Lock();
         if (data) {
             LeaveData(*data, self);
