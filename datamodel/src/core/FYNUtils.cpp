@@ -167,7 +167,7 @@ void SetSimpleValueFromIValue(fyn4::FYNPtr<fyn4::IValue> const& value, CSimpleVa
         return;
     }
     if (fyn4::IEnumVal* const enumeration = fyn4::QueryInterfaceRaw<fyn4::IEnumVal>(raw)) {
-        target.SetInt32Value(enumeration->GetValue());
+        target.Store<std::int64_t>(CSimpleValue::eInt32, enumeration->GetValue());
         return;
     }
     signed char i8 = 0;
@@ -182,27 +182,27 @@ void SetSimpleValueFromIValue(fyn4::FYNPtr<fyn4::IValue> const& value, CSimpleVa
     double d = 0;
     bool b = false;
     if (ReadNumeric(raw, i8)) {
-        target.SetInt8Value(i8);
+        target.Store<std::int64_t>(CSimpleValue::eInt8, i8);
     } else if (ReadNumeric(raw, u8)) {
-        target.SetUInt8Value(u8);
+        target.Store<std::uint64_t>(CSimpleValue::eUInt8, u8);
     } else if (ReadNumeric(raw, i16)) {
-        target.SetInt16Value(i16);
+        target.Store<std::int64_t>(CSimpleValue::eInt16, i16);
     } else if (ReadNumeric(raw, u16)) {
-        target.SetUInt16Value(u16);
+        target.Store<std::uint64_t>(CSimpleValue::eUInt16, u16);
     } else if (ReadNumeric(raw, i32)) {
-        target.SetInt32Value(i32);
+        target.Store<std::int64_t>(CSimpleValue::eInt32, i32);
     } else if (ReadNumeric(raw, u32)) {
-        target.SetUInt32Value(u32);
+        target.Store<std::uint64_t>(CSimpleValue::eUInt32, u32);
     } else if (ReadNumeric(raw, i64)) {
-        target.SetInt64Value(i64);
+        target.Store<std::int64_t>(CSimpleValue::eInt64, i64);
     } else if (ReadNumeric(raw, u64)) {
-        target.SetUInt64Value(u64);
+        target.Store<std::uint64_t>(CSimpleValue::eUInt64, u64);
     } else if (ReadNumeric(raw, f)) {
-        target.SetFloatValue(f);
+        target.Store<float>(CSimpleValue::eFloat, f);
     } else if (ReadNumeric(raw, d)) {
-        target.SetDoubleValue(d);
+        target.Store<double>(CSimpleValue::eDouble, d);
     } else if (ReadNumeric(raw, b)) {
-        target.SetBoolValue(b);
+        target.Store<unsigned char>(CSimpleValue::eBool, b ? 1 : 0);
     } else {
         target.SetInternalValue(raw);
     }

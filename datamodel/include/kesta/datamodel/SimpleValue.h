@@ -13,6 +13,11 @@ namespace kesta {
 namespace datamodel {
 
 class ItemLibraryAccessor;
+class CSimpleValue;
+
+namespace Internal {
+void SetSimpleValueFromIValue(fyn4::FYNPtr<fyn4::IValue> const& value, CSimpleValue& target);
+}
 
 class CSimpleValue {
 public:
@@ -127,6 +132,16 @@ protected:
     void Init();
 
 private:
+    // What the setters do, without the copy they answer: the reading of
+    // database values fills a value at every read.
+    friend void Internal::SetSimpleValueFromIValue(fyn4::FYNPtr<fyn4::IValue> const& value, CSimpleValue& target);
+    template <class N>
+    void Store(eType type, N value)
+    {
+        m_type = type;
+        StoreBits(&value, sizeof value);
+    }
+
     std::int64_t GetSigned() const;
     std::uint64_t GetUnsigned() const;
     void StoreBits(void const* bits, std::size_t size);
