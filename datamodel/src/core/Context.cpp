@@ -160,14 +160,12 @@ void Context::Finalize()
         return;  // already running further up the stack; it finishes the job
     }
     m_finalizing = 1;
-    StrongRef<Context> self = GetSelfContext();
+    StrongRef<Context> const self = GetSelfContext();
+    // Released on the way out, the parent first (its own hook may run then),
+    // then self.
     StrongRef<Context> parent;
-    {
-        FinalizeScope const scope(m_inFinalize);
-        UnbindAll(self, parent);
-    }
-    parent.reset();  // the parent's own hook may run now
-    self.reset();
+    FinalizeScope const scope(m_inFinalize);
+    UnbindAll(self, parent);
 }
 
 // Finalization proper, after the flag and the reference to self.
