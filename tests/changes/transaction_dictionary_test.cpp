@@ -165,6 +165,9 @@ TEST_F(TransactionDictionaryTest, ClearingReleasesEveryFactory)
     ::TransactionDictionary* const service = Transactions();
     Ledger ledger;
     service->Register(TestItem::g_name, new TestFactory(ledger, 1));
+    // Found once before: nothing the dictionary remembers of it may outlive
+    // the clearing.
+    EXPECT_EQ(MakerOf(service->CreateTransactionItem(TestItem::g_name)), 1);
     service->ClearDictionary();
     EXPECT_EQ(ledger.destroyed, 1);
     for (char const* name : {TestItem::g_name, CBeginChangeNotification::g_pszNotificationName,
