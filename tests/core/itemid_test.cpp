@@ -533,6 +533,55 @@ TEST_F(ItemIDTest, SettersNeverChangeASharedImplementation)
     EXPECT_EQ(Path(key), "");
 }
 
+// Every way of rewriting an identifier's texts leaves it equal to, and
+// hashed like, a fresh identifier with the same texts.
+ItemID RewriteUID()
+{
+    ItemID id = Persistent(LibType::gItemLibrary, "U", "P");
+    ItemIDUnlock::SetItemIDUID(id, "V");
+    return id;
+}
+
+ItemID RewritePath()
+{
+    ItemID id = Persistent(LibType::gItemLibrary, "U", std::string(64, 'p').c_str());  // texts on the heap
+    ItemIDUnlock::SetItemIDPath(id, "Q");
+    return id;
+}
+
+ItemID RewriteFromText()
+{
+    return Read(Persistent(LibType::gItemLibrary, "W", "R").Serialize());
+}
+
+ItemID RewriteByCloning()
+{
+    return Persistent(LibType::gItemLibrary, "U", std::string(64, 'p').c_str()).Clone();
+}
+
+TEST_F(ItemIDTest, RewrittenTextsCompareAndHashLikeFreshOnes)
+{
+    auto const hashOf = [](ItemID const& id) { return ItemIDImpl::GetSafeImpl(id.GetImpl().get())->HashIdentity(); };
+    struct Case {
+        char const* name;
+        ItemID (*rewrite)();
+        ItemID expected;
+    };
+    Case const cases[] = {
+        {"uid", RewriteUID, Persistent(LibType::gItemLibrary, "V", "P")},
+        {"long path to short", RewritePath, Persistent(LibType::gItemLibrary, "U", "Q")},
+        {"text", RewriteFromText, Persistent(LibType::gItemLibrary, "W", "R")},
+        {"clone", RewriteByCloning, Persistent(LibType::gItemLibrary, "U", std::string(64, 'p').c_str())},
+    };
+    for (Case const& c : cases) {
+        ItemID const rewritten = c.rewrite();
+        ASSERT_NE(ItemIDImpl::GetSafeImpl(rewritten.GetImpl().get()), nullptr) << c.name;
+        EXPECT_TRUE(rewritten == c.expected) << c.name;
+        EXPECT_EQ(hashOf(rewritten), hashOf(c.expected)) << c.name;
+        EXPECT_FALSE(rewritten == Persistent(LibType::gItemLibrary, "U", "P")) << c.name;
+    }
+}
+
 TEST_F(ItemIDTest, CopyBeforeWriteKeepsATypeIdentifierOfItsKind)
 {
     m_dictionary->RegisterItemIDFactory("TypeItemIDImpl", new TestTypeImpl::Factory());

@@ -80,7 +80,10 @@ std::string_view ReadField(char const*& cursor, char const* what)
 
 // ItemIDTexts -----------------------------------------------------------------
 
-ItemIDTexts::ItemIDTexts() noexcept : m_uidLength(0), m_pathLength(0), m_inline{} {}
+ItemIDTexts::ItemIDTexts() noexcept : m_hash(0), m_uidLength(0), m_pathLength(0), m_inline{}
+{
+    m_hash = ComputeHash();
+}
 
 ItemIDTexts::ItemIDTexts(ItemIDTexts const& other) : ItemIDTexts()
 {
@@ -102,9 +105,15 @@ ItemIDTexts::~ItemIDTexts()
     }
 }
 
+void ItemIDTexts::Set(std::string_view uid, std::string_view path)
+{
+    Store(uid, path);
+    m_hash = ComputeHash();
+}
+
 // Both texts are copied out before the old storage goes when either may be
 // a view of it.
-void ItemIDTexts::Set(std::string_view uid, std::string_view path)
+void ItemIDTexts::Store(std::string_view uid, std::string_view path)
 {
     std::size_t const size = uid.size() + path.size() + 2;
     if (size > std::numeric_limits<std::uint32_t>::max()) {
@@ -147,7 +156,14 @@ void ItemIDTexts::Set(std::string_view uid, std::string_view path)
     }
 }
 
-std::uint64_t ItemIDTexts::Hash() const noexcept
+bool ItemIDTexts::operator==(ItemIDTexts const& other) const noexcept
+{
+    // Both texts and their terminators lie in one block.
+    return m_hash == other.m_hash && m_uidLength == other.m_uidLength && m_pathLength == other.m_pathLength &&
+           std::memcmp(Data(), other.Data(), m_uidLength + m_pathLength + 2) == 0;
+}
+
+std::uint64_t ItemIDTexts::ComputeHash() const noexcept
 {
     // Eight bytes at a time through a multiply and a shift: both texts and
     // their terminators lie in one block.
@@ -199,8 +215,7 @@ bool ItemIDImpl::IsEqual(StrongRef<IBaseItemIDImpl> const& other)
         return false;
     }
     ItemIDImpl* x = AsKind<ItemIDImpl>(o);
-    return x != nullptr && m_itemType == x->m_itemType && m_texts.UID() == x->m_texts.UID() &&
-           m_texts.Path() == x->m_texts.Path();
+    return x != nullptr && m_itemType == x->m_itemType && m_texts == x->m_texts;
 }
 
 bool ItemIDImpl::IsLesser(StrongRef<IBaseItemIDImpl> const& other)
@@ -354,7 +369,7 @@ bool ItemIDImpl::IsEqualObject(ItemIDImpl* a, ItemIDImpl* b)
     if (a == nullptr || b == nullptr) {
         return false;
     }
-    return a->m_texts.UID() == b->m_texts.UID() && a->m_texts.Path() == b->m_texts.Path();
+    return a->m_texts == b->m_texts;
 }
 
 bool ItemIDImpl::IsEqualObject(ItemIDImpl* a, char const* uid)

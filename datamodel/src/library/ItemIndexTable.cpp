@@ -88,7 +88,7 @@ UnspecifiedAccessor* ItemIndexTable::Entry::CachedAccessor() const
 // ---------------------------------------------------------------------------
 // The table
 
-ItemIndexTable::ItemIndexTable() : m_buckets(kFirstBuckets, Bucket{0, 0}) {}
+ItemIndexTable::ItemIndexTable() : m_count(0), m_buckets(kFirstBuckets, Bucket{0, 0}) {}
 
 ItemIndexTable::~ItemIndexTable()
 {
@@ -120,8 +120,15 @@ std::size_t ItemIndexTable::Probe(ItemID const& item, std::uint32_t hash) const
     std::size_t const mask = m_buckets.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         Bucket const& bucket = m_buckets[at];
-        if (bucket.slot == 0 || (bucket.hash == hash && m_entries[bucket.slot - 1].m_item == item)) {
+        if (bucket.slot == 0) {
             return at;
+        }
+        if (bucket.hash == hash) {
+            // Copies of one identifier share its implementation.
+            ItemID const& held = At(bucket.slot - 1).m_item;
+            if (held.GetImpl().get() == item.GetImpl().get() || held == item) {
+                return at;
+            }
         }
     }
 }
@@ -150,12 +157,15 @@ bool ItemIndexTable::Insert(Entry const& entry, std::uint64_t& index)
     // Room first, so that a failure leaves no entry without its bucket. The
     // room grows by doubling: one bucket at a time would rebuild the whole
     // hash on every new item.
-    if (m_entries.size() + 1 > Room(m_buckets.size())) {
+    if (m_count + 1 > Room(m_buckets.size())) {
         Grow();
         at = Probe(entry.m_item, hash);
     }
-    m_entries.push_back(entry);
-    index = m_entries.size() - 1;
+    if ((m_count >> kBlockBits) == m_blocks.size()) {
+        m_blocks.push_back(std::make_unique<Entry[]>(kBlockSize));
+    }
+    At(m_count) = entry;
+    index = m_count++;
     m_buckets[at] = Bucket{hash, static_cast<std::uint32_t>(index + 1)};
     return true;
 }
@@ -180,13 +190,14 @@ void ItemIndexTable::Grow()
 ItemIndexTable::Entry& ItemIndexTable::GetEntry(std::uint64_t index, bool& valid)
 {
     valid = IsValidIndex(index);
-    return valid ? m_entries[index] : m_null;
+    return valid ? At(index) : m_null;
 }
 
 void ItemIndexTable::Clear()
 {
-    std::deque<Entry> gone;
-    gone.swap(m_entries);
+    std::vector<Block> gone;
+    gone.swap(m_blocks);
+    m_count = 0;
     std::vector<Bucket>(kFirstBuckets, Bucket{0, 0}).swap(m_buckets);
     // gone is destroyed here, with the table already empty.
 }

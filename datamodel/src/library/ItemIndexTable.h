@@ -14,7 +14,6 @@
 #include <kesta/datamodel/UnspecifiedAccessor.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,8 +71,8 @@ public:
     // The null entry (valid false) for an index past the end. Entries stay
     // where they are until the table is cleared.
     Entry& GetEntry(std::uint64_t index, bool& valid);
-    bool IsValidIndex(std::uint64_t index) const { return index < m_entries.size(); }
-    std::uint64_t GetSlotCount() const { return m_entries.size(); }
+    bool IsValidIndex(std::uint64_t index) const { return index < m_count; }
+    std::uint64_t GetSlotCount() const { return m_count; }
     // Entries there is room for before the table grows again.
     std::uint64_t GetSlotRoom() const { return Room(m_buckets.size()); }
     // Every entry but the null one goes; numbering starts again at 0. The
@@ -94,7 +93,16 @@ private:
     std::size_t Probe(ItemID const& item, std::uint32_t hash) const;
     void Grow();
 
-    std::deque<Entry> m_entries;  // the entry of index i at i
+    // Entries live in blocks that never move: a reference to one stays valid
+    // while the table grows.
+    static constexpr std::size_t kBlockBits = 6;
+    static constexpr std::size_t kBlockSize = std::size_t(1) << kBlockBits;
+    using Block = std::unique_ptr<Entry[]>;
+    Entry& At(std::uint64_t index) { return m_blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
+    Entry const& At(std::uint64_t index) const { return m_blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
+
+    std::vector<Block> m_blocks;  // the entry of index i at At(i)
+    std::uint64_t m_count;
     Entry m_null;
     std::vector<Bucket> m_buckets;  // a power of two of them, at most four fifths used
 };

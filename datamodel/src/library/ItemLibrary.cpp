@@ -275,19 +275,20 @@ bool BindItemModel(IItemLibraryInternal* library, ItemID const& item, BaseAccess
 
 UnspecifiedAccessor ItemLibrary::GetModelFromIndex(std::uint64_t index, std::string* error)
 {
-    StrongRef<IData> const model = GetItemModelAt(index, error);
+    // One accessor returned from every path, made in the caller's place.
     UnspecifiedAccessor accessor;
+    StrongRef<IData> const model = GetItemModelAt(index, error);
     if (!model) {
         return accessor;
     }
     bool valid = false;
     ItemIndexTable::Entry& entry = m_index.GetEntry(index, valid);
-    if (UnspecifiedAccessor const* const cached = valid ? entry.CachedAccessor() : nullptr) {
-        if (cached->IsValid()) {
-            return *cached;
-        }
+    UnspecifiedAccessor const* const cached = valid ? entry.CachedAccessor() : nullptr;
+    if (cached != nullptr && cached->IsValid()) {
+        accessor = *cached;
+    } else {
+        CreateClientContextForIData(model, accessor);
     }
-    CreateClientContextForIData(model, accessor);
     return accessor;
 }
 

@@ -39,8 +39,11 @@ public:
     char const* PathText() const noexcept { return Data() + m_uidLength + 1; }
 
     void Set(std::string_view uid, std::string_view path);
-    // A hash of both texts (equal texts, equal hashes).
-    std::uint64_t Hash() const noexcept;
+    // A hash of both texts (equal texts, equal hashes), kept from the last
+    // change: identifiers are hashed far more often than they change.
+    std::uint64_t Hash() const noexcept { return m_hash; }
+    // Both texts equal; unequal hashes answer without reading them.
+    bool operator==(ItemIDTexts const& other) const noexcept;
     void SetUID(std::string_view uid) { Set(uid, Path()); }
     void SetPath(std::string_view path) { Set(UID(), path); }
 
@@ -49,7 +52,10 @@ private:
 
     bool OnHeap() const noexcept { return m_uidLength + m_pathLength + 2 > kInline; }
     char const* Data() const noexcept { return OnHeap() ? m_heap : m_inline; }
+    void Store(std::string_view uid, std::string_view path);
+    std::uint64_t ComputeHash() const noexcept;
 
+    std::uint64_t m_hash;
     std::uint32_t m_uidLength;
     std::uint32_t m_pathLength;
     union {
