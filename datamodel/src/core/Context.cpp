@@ -44,26 +44,29 @@ void Context::BindData(StrongRef<IData> const& data)
     BindData(keep, GetSelf());
 }
 
-// data may not alias the data reference; self is this context.
-void Context::BindData(StrongRef<IData> const& data, StrongRef<IContext> const& self)
+// data is taken over by the data reference; self is this context. The
+// object stays whole throughout: a client context's reference holds it, and
+// the caller's for the other kinds.
+void Context::BindData(StrongRef<IData> data, StrongRef<IContext> const& self)
 {
-    m_data.Assign(data);
-    if (!data) {
+    IData* const raw = data.get();
+    m_data.Assign(std::move(data));
+    if (raw == nullptr) {
         m_binding = nullptr;
         return;
     }
-    m_binding = data->GetContextData(self);
+    m_binding = raw->GetContextData(self);
     if (m_binding != nullptr) {
         m_forward = m_binding->ForwardsAttachments() ? 1 : 0;
     }
-    BaseData* const base = AsBaseData(data.get());
+    BaseData* const base = AsBaseData(raw);
     if (base != nullptr && base->BindSoleContext(m_self)) {
         m_boundAlone = true;
         return;
     }
-    INotifyClients* const existing = data->GetNotifyClients();
+    INotifyClients* const existing = raw->GetNotifyClients();
     if (existing == nullptr) {
-        data->SetNotifyClients(ContextNotifyList::Make(data, m_self));
+        raw->SetNotifyClients(ContextNotifyList::Make(m_data.Lock(), m_self));
     } else if (ContextNotifyList* const list = AsContextList(existing)) {
         list->AddContext(m_self);
     }
@@ -825,14 +828,14 @@ void Context::UnregisterClient(void* client, std::uint32_t tag, std::uint32_t in
 // ---------------------------------------------------------------------------
 // Exported functions
 
-void Context::CreateClientContext(StrongRef<IData> const& data, BaseAccessor& accessor)
+void Context::CreateClientContext(StrongRef<IData>&& data, BaseAccessor& accessor)
 {
     if (!data) {
         return;  // no context for nothing; the accessor stays as it is
     }
     StrongRef<IContext> self = Create(kClientContext, StrongRef<Context>(), kNoIndex);
     Context* const context = static_cast<Context*>(self.get());
-    context->BindData(data, self);  // a new context: data cannot alias its reference
+    context->BindData(std::move(data), self);  // a new context: data cannot alias its reference
     if (accessor.m_context) {
         accessor.m_context->DetachAccessor(&accessor);
     }
@@ -844,7 +847,12 @@ void Context::CreateClientContext(StrongRef<IData> const& data, BaseAccessor& ac
 
 void CreateClientContextForIData(StrongRef<IData> const& data, BaseAccessor& accessor)
 {
-    Context::CreateClientContext(data, accessor);
+    Context::CreateClientContext(StrongRef<IData>(data), accessor);
+}
+
+void CreateClientContextForIData(StrongRef<IData>&& data, BaseAccessor& accessor)
+{
+    Context::CreateClientContext(std::move(data), accessor);
 }
 
 StrongRef<IContext> CreateDataPrivateContext(StrongRef<IData> const& data)

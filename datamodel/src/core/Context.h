@@ -47,7 +47,7 @@ public:
     static StrongRef<Context> Create(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index);
     // A new root client context bound to data, with the accessor moved onto
     // it at -1.
-    static void CreateClientContext(StrongRef<IData> const& data, BaseAccessor& accessor);
+    static void CreateClientContext(StrongRef<IData>&& data, BaseAccessor& accessor);
 
     ~Context() override;
     Context(Context const&) = delete;
@@ -117,7 +117,7 @@ private:
             table.SetRowCount(BindingRowCount());
         }
     }
-    void BindData(StrongRef<IData> const& data, StrongRef<IContext> const& self);
+    void BindData(StrongRef<IData> data, StrongRef<IContext> const& self);
     IUnspecified* FetchDataInterface(eInterfaceID id);
     IUnspecified* FetchDataInterface(eInterfaceID id, StrongRef<IContext> const& self);
     IUnspecified* FetchRowInterface(IContextBinding* binding, std::uint32_t row, eInterfaceID id);

@@ -299,7 +299,7 @@ void ContextNotifyList::RemoveContext(StrongRef<Context> const& context)
             if (m_clients[i].SharesBlockWith(context)) {
                 std::size_t const last = m_clients.Size() - 1;
                 if (i != last) {
-                    m_clients[i] = m_clients[last];
+                    m_clients[i] = std::move(m_clients[last]);
                 }
                 m_clients.Resize(last);
                 break;

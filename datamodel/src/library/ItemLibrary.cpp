@@ -246,8 +246,8 @@ UnspecifiedAccessor ItemLibrary::GetModel(ItemID const& item, std::string* error
 
 void ItemLibrary::BindTransientModel(ItemID const& item, std::string* error, BaseAccessor& target)
 {
-    if (StrongRef<IData> const model = GetItemModel(item, nullptr, error)) {
-        CreateClientContextForIData(model, target);
+    if (StrongRef<IData> model = GetItemModel(item, nullptr, error)) {
+        CreateClientContextForIData(std::move(model), target);
     }
 }
 
@@ -277,7 +277,7 @@ UnspecifiedAccessor ItemLibrary::GetModelFromIndex(std::uint64_t index, std::str
 {
     // One accessor returned from every path, made in the caller's place.
     UnspecifiedAccessor accessor;
-    StrongRef<IData> const model = GetItemModelAt(index, error);
+    StrongRef<IData> model = GetItemModelAt(index, error);
     if (!model) {
         return accessor;
     }
@@ -287,7 +287,7 @@ UnspecifiedAccessor ItemLibrary::GetModelFromIndex(std::uint64_t index, std::str
     if (cached != nullptr && cached->IsValid()) {
         accessor = *cached;
     } else {
-        CreateClientContextForIData(model, accessor);
+        CreateClientContextForIData(std::move(model), accessor);
     }
     return accessor;
 }

@@ -23,6 +23,8 @@ struct INotifyClients;
 // -1. The accessor then keeps the context, the context the data. Empty data
 // makes no context and leaves the accessor as it was.
 void CreateClientContextForIData(StrongRef<IData> const& data, BaseAccessor& accessor);
+// The same, taking over the caller's reference to data.
+void CreateClientContextForIData(StrongRef<IData>&& data, BaseAccessor& accessor);
 
 // A new root data-private context bound to data; it does not keep the data
 // alive. The caller keeps the context. Empty for empty data.

@@ -5,6 +5,7 @@
 #include <kesta/datamodel/Internal/IData.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace kesta {
 namespace datamodel {
@@ -34,6 +35,13 @@ public:
         m_weak = data;
         if (m_mode == 0) {
             m_strong = data;
+        }
+    }
+    void Assign(StrongRef<IData>&& data)
+    {
+        m_weak = data;
+        if (m_mode == 0) {
+            m_strong = std::move(data);
         }
     }
     void Reset()
