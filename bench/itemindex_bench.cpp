@@ -8,7 +8,10 @@
 // one but not sharing its implementation) and drops the returned accessor:
 // the index look-up, a new client context over the live model, and the
 // context's finalization. ns_per_call is the time per call; the goal is the
-// one at 100,000 items.
+// one at 100,000 items. floor_ns is what memory alone costs such a call on
+// this machine: one dependent read of a random one of N blocks laid out as
+// far apart as the live models are (any look-up that reaches its item's
+// model pays at least that), measured in the same run.
 //
 // BM_ModelMemory: heap in use (glibc's in-use chunks plus mapped blocks)
 // before and after 100,000 GetModel calls on a fresh library, per item: the
@@ -119,6 +122,43 @@ LiveLibrary& GetLive(std::size_t n)
     return *libraries.back().second;
 }
 
+// Blocks spaced like the live models in the heap (model, context and entry
+// of one item), each holding the number of the next in one random cycle.
+class ChaseFloor {
+public:
+    static constexpr std::size_t kStride = 576;
+
+    explicit ChaseFloor(std::size_t n) : m_memory(n * kStride)
+    {
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            order[i] = i;
+        }
+        std::shuffle(order.begin(), order.end(), std::mt19937(7));
+        for (std::size_t i = 0; i < n; ++i) {
+            Next(order[i]) = order[(i + 1) % n];
+        }
+    }
+
+    // Nanoseconds per read, each read waiting for the one before.
+    double Measure(std::size_t reads)
+    {
+        std::size_t at = 0;
+        auto const start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < reads; ++i) {
+            at = Next(at);
+        }
+        auto const end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(at);
+        return std::chrono::duration<double, std::nano>(end - start).count() / static_cast<double>(reads);
+    }
+
+private:
+    std::size_t& Next(std::size_t block) { return *reinterpret_cast<std::size_t*>(&m_memory[block * kStride]); }
+
+    std::vector<unsigned char> m_memory;
+};
+
 void BM_GetModelLive(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -144,6 +184,9 @@ void BM_GetModelLive(benchmark::State& state)
     }
     double const ns = std::chrono::duration<double, std::nano>(total).count() / calls;
     state.counters["ns_per_call"] = ns;
+    ChaseFloor floor(n);
+    floor.Measure(n);  // every block read once before the timed reads
+    state.counters["floor_ns"] = floor.Measure(1000000);
     if (n == kAssets) {
         benchgoals::Report(state, {{"live GetModel at 100,000 items", ns, 150, "ns"}});
     }
