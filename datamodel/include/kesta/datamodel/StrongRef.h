@@ -92,9 +92,14 @@ struct ControlBlock {
 
     void AddUse() noexcept { m_useCount.fetch_add(1, std::memory_order_relaxed); }
     void AddWeak() noexcept { m_weakCount.fetch_add(1, std::memory_order_relaxed); }
+    // A count of 1 is the caller's own reference, the last one: no other
+    // holder is left to copy a new one from, so the block goes without a
+    // read-modify-write. The acquire load orders every earlier release by
+    // another holder before the deletion.
     void ReleaseWeak() noexcept
     {
-        if (m_weakCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (m_weakCount.load(std::memory_order_acquire) == 1 ||
+            m_weakCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             delete this;
         }
     }
