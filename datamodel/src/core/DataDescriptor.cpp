@@ -21,21 +21,42 @@ std::uint64_t CountOf(std::int32_t count)
     return count > 0 ? static_cast<std::uint64_t>(count) : 0;
 }
 
-}  // namespace
+ItemID const& IdOf(ItemID const& item)
+{
+    return item;
+}
 
-void BindTransientItemModel(ModelMainHandle const& handle, ItemID const& item, BaseAccessor& target)
+ItemID const& IdOf(TransientItem const& item)
+{
+    return item.id;
+}
+
+template <class Item>
+void BindThroughLibrary(ModelMainHandle const& handle, Item& item, BaseAccessor& target)
 {
     ItemLibraryInternalAccessor const& library = handle.GetModelHandle().m_library;
-    if (!item.IsValid() || !library.IsValid()) {
+    if (!IdOf(item).IsValid() || !library.IsValid()) {
         return;
     }
     if (BindItemModel(library.GetTypedInterface<IItemLibraryInternal>(), item, target)) {
         return;
     }
-    UnspecifiedAccessor const model = library.GetModel(item, nullptr);
+    UnspecifiedAccessor const model = library.GetModel(IdOf(item), nullptr);
     if (model.IsValidContext()) {
         target.AttachTo(model);
     }
+}
+
+}  // namespace
+
+void BindTransientItemModel(ModelMainHandle const& handle, ItemID const& item, BaseAccessor& target)
+{
+    BindThroughLibrary(handle, item, target);
+}
+
+void BindTransientItemModel(ModelMainHandle const& handle, TransientItem& item, BaseAccessor& target)
+{
+    BindThroughLibrary(handle, item, target);
 }
 
 CDataDescriptor::CDataDescriptor() = default;
@@ -93,25 +114,28 @@ std::uint64_t CDataDescriptor::GetNbMembers(DataAccessor const&)
 
 DataAccessor CDataDescriptor::GetMemberAt(DataAccessor const&, std::uint64_t index)
 {
-    // Held until the member's model has taken its own reference: the
-    // transient item only points at it.
-    fyn4::FYNPtr<fyn4::IValue> child;
+    // The value is held until the member's model takes the reference over:
+    // the transient item only points at it.
+    TransientItem member;
     if (m_class != nullptr) {
         if (index < CountOf(m_class->GetAttrCount())) {
             fyn4::FYNPtr<fyn4::IAttrVal> const attribute = m_class->GetAttr(static_cast<std::int32_t>(index));
             if (attribute.IsValid()) {
-                child = attribute->GetValue();
+                member.value = attribute->GetValue();
             }
         }
     } else if (m_array != nullptr) {
         if (index < CountOf(m_array->GetCount())) {
-            child = m_array->GetElementAt(static_cast<std::uint32_t>(index));
+            member.value = m_array->GetElementAt(static_cast<std::uint32_t>(index));
         }
     }
-    if (child.IsNull()) {
-        return DataAccessor();
+    DataAccessor accessor;
+    if (member.value.IsNull()) {
+        return accessor;
     }
-    return GetTransientItemAccessor<DataAccessor>(m_handle, CSimpleItemID(child.GetPointee()));
+    member.id = CSimpleItemID(member.value.GetPointee());
+    BindTransientItemModel(m_handle, member, accessor);
+    return accessor;
 }
 
 TypeAccessor CDataDescriptor::GetDataType(DataAccessor const&)

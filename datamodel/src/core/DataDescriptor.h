@@ -13,10 +13,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kesta {
 namespace datamodel {
 namespace Internal {
+
+struct TransientItem;
 
 class CDataDescriptor : public BaseModel, public IDataDescriptor {
 public:
@@ -34,8 +37,12 @@ public:
     // The library has resolved the value already.
     void Initialize(ModelTie const& tie)
     {
+        if (tie.ownValue != nullptr) {
+            m_value = std::move(*tie.ownValue);
+        } else {
+            m_value = tie.value;
+        }
         SetModelHandle(tie);
-        m_value = tie.value;
         TellKind();
     }
 
@@ -71,6 +78,8 @@ private:
 // the handle is tied to (a new model on a new client context); target stays
 // unbound when the item is not valid or no model is made.
 void BindTransientItemModel(ModelMainHandle const& handle, ItemID const& item, BaseAccessor& target);
+// The same for an item handed over whole (TransientModels.h).
+void BindTransientItemModel(ModelMainHandle const& handle, TransientItem& item, BaseAccessor& target);
 
 // The same model seen through an accessor of the asked kind (its face
 // fetched); unbound when no model is made.

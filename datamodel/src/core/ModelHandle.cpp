@@ -3,6 +3,8 @@
 #include "Context.h"
 #include "faces/IItemLibraryInternal.h"
 
+#include <utility>
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -48,12 +50,17 @@ ModelHandle::~ModelHandle()
 
 void ModelHandle::Tie(ModelTie const& tie)
 {
-    m_item = tie.item;
     m_itemIndex = tie.itemIndex;
     if (Context* const context = AsContext(tie.library.get())) {
         context->AttachAccessorWithInterface(&m_library, tie.face);
     } else if (tie.library) {
         tie.library->AttachAccessor(&m_library, kNoIndex, true);
+    }
+    // Last: a caller's identifier is taken over only once nothing can fail.
+    if (tie.ownItem != nullptr) {
+        m_item = std::move(*tie.ownItem);
+    } else {
+        m_item = tie.item;
     }
 }
 

@@ -264,13 +264,40 @@ void ItemLibrary::BindModel(ItemID const& item, BaseAccessor& target)
     }
 }
 
-bool BindItemModel(IItemLibraryInternal* library, ItemID const& item, BaseAccessor& target)
+void ItemLibrary::BindModel(TransientItem& item, BaseAccessor& target)
+{
+    IBaseItemIDImpl* const impl = UsableImpl(item.id);
+    if (impl == nullptr || !impl->IsVolatile()) {
+        BindModel(item.id, target);
+        return;
+    }
+    if (StrongRef<IData> const model = MakeTransientModel(item.id, *impl, &item, nullptr)) {
+        CreateClientContextForIData(model, target);
+    }
+}
+
+namespace {
+
+template <class Item>
+bool BindInOwnLibrary(IItemLibraryInternal* library, Item& item, BaseAccessor& target)
 {
     if (library == nullptr || typeid(*library) != typeid(ItemLibrary)) {
         return false;
     }
     static_cast<ItemLibrary*>(library)->BindModel(item, target);
     return true;
+}
+
+}  // namespace
+
+bool BindItemModel(IItemLibraryInternal* library, ItemID const& item, BaseAccessor& target)
+{
+    return BindInOwnLibrary(library, item, target);
+}
+
+bool BindItemModel(IItemLibraryInternal* library, TransientItem& item, BaseAccessor& target)
+{
+    return BindInOwnLibrary(library, item, target);
 }
 
 UnspecifiedAccessor ItemLibrary::GetModelFromIndex(std::uint64_t index, std::string* error)
@@ -292,37 +319,50 @@ UnspecifiedAccessor ItemLibrary::GetModelFromIndex(std::uint64_t index, std::str
     return accessor;
 }
 
+StrongRef<IData> ItemLibrary::MakeTransientModel(ItemID const& item, IBaseItemIDImpl& impl,
+                                                 TransientItem* handedOver, std::string* error)
+{
+    DataModelObjectFactory* const factory = FindDataModelFactory(impl.GetItemType());
+    if (factory == nullptr) {
+        return StrongRef<IData>();
+    }
+    std::string text;
+    StrongRef<IData> model;
+    try {
+        if (TransientObjectFactory* const own = AsTiedTransientFactory(factory); own != nullptr && own->CreatesTied()) {
+            // The module's own transient models: tied here, without a
+            // handle made only to be copied.
+            StrongRef<IContext> const context = m_clientContext.Lock();
+            ModelTie tie{context, OwnInternalFace(), ModelHandle::kNoItemIndex, item, ResolveFYNValue(item)};
+            if (handedOver != nullptr) {
+                tie.ownItem = &handedOver->id;
+                // Taken over only when it is the very value resolved.
+                if (handedOver->value.GetPointee() == tie.value && tie.value != nullptr) {
+                    tie.ownValue = &handedOver->value;
+                }
+            }
+            model = own->CreateTied(tie);
+        } else {
+            model = factory->Create(MakeModelHandle(ModelHandle::kNoItemIndex, item), text);
+        }
+    } catch (...) {
+        // As for indexed items: the failure becomes the error text.
+        model.reset();
+        if (text.empty()) {
+            text = kUnknownErrorText + MakeModelHandle(ModelHandle::kNoItemIndex, item).GetNameForErrorReport();
+        }
+    }
+    if (error != nullptr && !text.empty()) {
+        *error = text;
+    }
+    return model;
+}
+
 StrongRef<IData> ItemLibrary::GetItemModel(ItemID const& item, std::uint64_t* index, std::string* error)
 {
     IBaseItemIDImpl* const impl = item.GetImpl().get();
     if (impl != nullptr && impl->IsVolatile()) {
-        DataModelObjectFactory* const factory = FindDataModelFactory(impl->GetItemType());
-        if (factory == nullptr) {
-            return StrongRef<IData>();
-        }
-        std::string text;
-        StrongRef<IData> model;
-        try {
-            if (TransientObjectFactory* const own = AsTiedTransientFactory(factory); own != nullptr && own->CreatesTied()) {
-                // The module's own transient models: tied here, without a
-                // handle made only to be copied.
-                StrongRef<IContext> const context = m_clientContext.Lock();
-                model = own->CreateTied(
-                    ModelTie{context, OwnInternalFace(), ModelHandle::kNoItemIndex, item, ResolveFYNValue(item)});
-            } else {
-                model = factory->Create(MakeModelHandle(ModelHandle::kNoItemIndex, item), text);
-            }
-        } catch (...) {
-            // As for indexed items: the failure becomes the error text.
-            model.reset();
-            if (text.empty()) {
-                text = kUnknownErrorText + MakeModelHandle(ModelHandle::kNoItemIndex, item).GetNameForErrorReport();
-            }
-        }
-        if (error != nullptr && !text.empty()) {
-            *error = text;
-        }
-        return model;
+        return MakeTransientModel(item, *impl, nullptr, error);
     }
     std::uint64_t const found = GetItemIndex(item);
     if (index != nullptr) {

@@ -47,6 +47,7 @@ namespace datamodel {
 namespace Internal {
 
 struct IBaseNotificationInfo;
+struct TransientItem;
 
 // The error text of a model asked for an empty or invalid identifier, and
 // the name of such an item.
@@ -99,6 +100,9 @@ public:
     IUnspecified* OwnInternalFace();
     // GetModel's answer for the item, bound onto target instead.
     void BindModel(ItemID const& item, BaseAccessor& target);
+    // The same for a transient item handed over whole: a model that the
+    // library ties itself takes its identifier and value reference over.
+    void BindModel(TransientItem& item, BaseAccessor& target);
     // Transient items stay out of the index: a new model on a new client
     // context (target's) on every request.
     void BindTransientModel(ItemID const& item, std::string* error, BaseAccessor& target);
@@ -230,6 +234,12 @@ public:
     void OnUIChange(ItemAccessor& item) override;
 
 private:
+    // The new model of a transient item (impl is its implementation,
+    // volatile), made by the factory of its item type; handedOver, when set,
+    // is the item as its caller hands it over (its id is item).
+    StrongRef<IData> MakeTransientModel(ItemID const& item, IBaseItemIDImpl& impl, TransientItem* handedOver,
+                                        std::string* error);
+
     // -- Change side --------------------------------------------------------
 
     // A new marker addressed to the library's own item, owned by the caller.

@@ -8,6 +8,8 @@
 #include <buffers/buffers.h>
 #include <fyn4/fyn4.h>
 
+#include <utility>
+
 namespace kesta {
 namespace datamodel {
 
@@ -27,7 +29,9 @@ public:
 
     CSimpleItemID& operator=(CSimpleItemID const& other);
 
-    operator ItemID() const { return m_id; }  // NOLINT: it is the identifier
+    operator ItemID() const& { return m_id; }  // NOLINT: it is the identifier
+    // A temporary hands its identifier over.
+    operator ItemID() && { return std::move(m_id); }  // NOLINT: it is the identifier
     ItemID* operator->() { return &m_id; }
     ItemID const* operator->() const { return &m_id; }
 

@@ -22,13 +22,17 @@ namespace Internal {
 // gone), the face the library answers an internal accessor with, the item's
 // index (all bits set for none), the item, and the value the library
 // resolves the item to (borrowed; null for none), which the handle would ask
-// for.
+// for. A caller that hands over its own identifier (item) or its reference
+// to the value sets ownItem or ownValue: the model takes them over instead of
+// copying them, and item is empty once taken.
 struct ModelTie {
     StrongRef<IContext> const& library;
     IUnspecified* face;
     std::uint64_t itemIndex;
     ItemID const& item;
     fyn4::IValue* value;
+    ItemID* ownItem = nullptr;
+    fyn4::FYNPtr<fyn4::IValue>* ownValue = nullptr;
 };
 
 struct ModelHandle {
