@@ -16,8 +16,9 @@ struct IItemLibraryInternal;
 
 // A transient item whose caller hands it over whole to the model made of it:
 // the identifier, and a reference to the value it points at (empty when the
-// caller holds none). A model that the library ties itself takes both over;
-// any other model is made from the identifier as GetModel makes it.
+// caller holds none), which the library need not resolve then. A model that
+// the library ties itself takes both over; any other model is made from the
+// identifier as GetModel makes it.
 struct TransientItem {
     ItemID id;
     fyn4::FYNPtr<fyn4::IValue> value;

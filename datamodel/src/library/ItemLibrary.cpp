@@ -333,13 +333,16 @@ StrongRef<IData> ItemLibrary::MakeTransientModel(ItemID const& item, IBaseItemID
             // The module's own transient models: tied here, without a
             // handle made only to be copied.
             StrongRef<IContext> const context = m_clientContext.Lock();
-            ModelTie tie{context, OwnInternalFace(), ModelHandle::kNoItemIndex, item, ResolveFYNValue(item)};
+            ModelTie tie{context, OwnInternalFace(), ModelHandle::kNoItemIndex, item, nullptr};
+            if (handedOver != nullptr && handedOver->value.IsValid()) {
+                // The value the item points at, held by the caller already.
+                tie.value = handedOver->value.GetPointee();
+                tie.ownValue = &handedOver->value;
+            } else {
+                tie.value = ResolveFYNValue(item);
+            }
             if (handedOver != nullptr) {
                 tie.ownItem = &handedOver->id;
-                // Taken over only when it is the very value resolved.
-                if (handedOver->value.GetPointee() == tie.value && tie.value != nullptr) {
-                    tie.ownValue = &handedOver->value;
-                }
             }
             model = own->CreateTied(tie);
         } else {
