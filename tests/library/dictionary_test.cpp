@@ -195,7 +195,11 @@ TEST_F(DictionaryTest, ScansFollowAscendingKeyAddresses)
 
 TEST_F(DictionaryTest, ReRegisteringReplacesAndDestroysTheOldFactories)
 {
-    dictionary->RegisterType(kTypes[0], "ref", Object("object1"), Id("id1"));
+    auto* object1 = Object("object1");
+    dictionary->RegisterType(kTypes[0], "ref", object1, Id("id1"));
+    // Found before the type is registered again: the answers follow the new
+    // record all the same.
+    EXPECT_EQ(dictionary->GetDataModelFactory(kTypes[0]), object1);
     auto* object2 = Object("object2");
     dictionary->RegisterType(kTypes[0], nullptr, object2, nullptr);
 

@@ -66,6 +66,7 @@ CItemLibraryDictionary::~CItemLibraryDictionary()
             delete entry.second.idFactory;
         }
     }
+    m_lastType.store(nullptr, std::memory_order_relaxed);
     m_types.clear();
     m_recentNames.Forget();
     m_recentIDFactories.Forget();
@@ -94,6 +95,7 @@ void CItemLibraryDictionary::RegisterType(char const* type, char const* libRefTy
     auto found = m_types.find(type);
     if (found != m_types.end()) {
         replaced = found->second;
+        m_lastType.store(nullptr, std::memory_order_relaxed);
         m_types.erase(found);
     }
     TypeRecord& record = m_types[type];
@@ -115,22 +117,36 @@ void CItemLibraryDictionary::RegisterContentInfo(IContentInfo* content)
     m_content.push_back(content);
 }
 
+CItemLibraryDictionary::TypeRecord const* CItemLibraryDictionary::FindRecord(char const* type) const
+{
+    Types::value_type const* const noted = m_lastType.load(std::memory_order_relaxed);
+    if (noted != nullptr && noted->first == type) {
+        return &noted->second;
+    }
+    auto const found = m_types.find(type);
+    if (found == m_types.end()) {
+        return nullptr;
+    }
+    m_lastType.store(&*found, std::memory_order_relaxed);
+    return &found->second;
+}
+
 DataModelObjectFactory* CItemLibraryDictionary::GetDataModelFactory(char const* type)
 {
-    auto found = m_types.find(type);
-    return found != m_types.end() ? found->second.objectFactory : nullptr;
+    TypeRecord const* const record = FindRecord(type);
+    return record != nullptr ? record->objectFactory : nullptr;
 }
 
 ItemIDImplFactory* CItemLibraryDictionary::GetItemIDFactoryForType(char const* type)
 {
-    auto found = m_types.find(type);
-    return found != m_types.end() ? found->second.idFactory : nullptr;
+    TypeRecord const* const record = FindRecord(type);
+    return record != nullptr ? record->idFactory : nullptr;
 }
 
 char const* CItemLibraryDictionary::GetLibRefTypeForType(char const* type)
 {
-    auto found = m_types.find(type);
-    return found != m_types.end() ? found->second.libRefType.c_str() : nullptr;
+    TypeRecord const* const record = FindRecord(type);
+    return record != nullptr ? record->libRefType.c_str() : nullptr;
 }
 
 char const* CItemLibraryDictionary::GetTypeFromLibRefType(char const* libRefType)

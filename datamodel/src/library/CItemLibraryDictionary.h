@@ -6,6 +6,7 @@
 
 #include <ruv/service.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -58,12 +59,18 @@ private:
         std::string libRefType;
     };
 
+    // The record of the type, or null.
+    TypeRecord const* FindRecord(char const* type) const;
     bool Holds(DataModelObjectFactory const* factory) const;
     bool Holds(ItemIDImplFactory const* factory) const;
     void DestroyIfUnheld(DataModelObjectFactory* factory);
     void DestroyIfUnheld(ItemIDImplFactory* factory);
 
-    std::map<char const*, TypeRecord, std::less<char const*>> m_types;
+    using Types = std::map<char const*, TypeRecord, std::less<char const*>>;
+    Types m_types;
+    // The entry found last: the read road asks for the same type's factories
+    // over and over. Forgotten before any entry is erased.
+    mutable std::atomic<Types::value_type const*> m_lastType{nullptr};
     using Names = std::map<std::string, char const*, std::less<>>;
     using IDFactories = std::map<std::string, ItemIDImplFactory*, std::less<>>;
 
