@@ -125,9 +125,13 @@ TEST_F(FYNUtilsTest, SimpleValueToDatabaseAndBackForEveryBuiltin)
         EXPECT_EQ(c.expected, c.read(v));
         EXPECT_EQ(nullptr, v->GetParent().GetPointee());  // a free value
 
-        CSimpleValue back;
-        Internal::SetSimpleValueFromIValue(v, back);
-        EXPECT_EQ(c.back, Describe(back));
+        // Read twice: the kind found for the previous case's value is tried
+        // first, then the kind found the first time.
+        for (int read = 0; read < 2; ++read) {
+            CSimpleValue back;
+            Internal::SetSimpleValueFromIValue(v, back);
+            EXPECT_EQ(c.back, Describe(back)) << read;
+        }
     }
 }
 

@@ -6,6 +6,11 @@
 
 #include "core/ElementValue.h"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -158,54 +163,76 @@ fyn4::FYNPtr<fyn4::IValue> CreateValueFromSimpleValue(CSimpleValue const& value,
     return fyn4::FYNPtr<fyn4::IValue>(text);
 }
 
+namespace {
+
+// The kinds of simple values in the order they are tried: a string, an
+// enumeration, then the numeric kinds.
+constexpr std::size_t kValueKinds = 13;
+
+// For each kind, the class of a value it was found for, and the kind found
+// last: a value's class answers the same queries every time, and the values
+// read one after another are mostly of one class, so the kind is mostly
+// found by one query instead of a trial of every kind before it.
+std::atomic<std::type_info const*> g_classOfKind[kValueKinds] = {};
+std::atomic<std::size_t> g_lastKind{0};
+
+}  // namespace
+
 void SetSimpleValueFromIValue(fyn4::FYNPtr<fyn4::IValue> const& value, CSimpleValue& target)
 {
     fyn4::IValue* const raw = value.GetPointee();
     // Queried and read while the caller holds the value: no reference taken.
-    if (fyn4::IStringVal* const text = fyn4::QueryInterfaceRaw<fyn4::IStringVal>(raw)) {
-        target.SetStringValue(text->GetValue().c_str());
-        return;
+    auto const number = [raw, &target](auto read, auto stored, CSimpleValue::eType type) {
+        if (!ReadNumeric(raw, read)) {
+            return false;
+        }
+        target.Store<decltype(stored)>(type, read);
+        return true;
+    };
+    // Whether the value is of the kind; stored then.
+    auto const readKind = [&](std::size_t kind) -> bool {
+        switch (kind) {
+        case 0:
+            if (fyn4::IStringVal* const text = fyn4::QueryInterfaceRaw<fyn4::IStringVal>(raw)) {
+                target.SetStringValue(text->GetValue().c_str());
+                return true;
+            }
+            return false;
+        case 1:
+            if (fyn4::IEnumVal* const enumeration = fyn4::QueryInterfaceRaw<fyn4::IEnumVal>(raw)) {
+                target.Store<std::int64_t>(CSimpleValue::eInt32, enumeration->GetValue());
+                return true;
+            }
+            return false;
+        case 2: return number(static_cast<signed char>(0), std::int64_t(), CSimpleValue::eInt8);
+        case 3: return number(static_cast<unsigned char>(0), std::uint64_t(), CSimpleValue::eUInt8);
+        case 4: return number(static_cast<short>(0), std::int64_t(), CSimpleValue::eInt16);
+        case 5: return number(static_cast<unsigned short>(0), std::uint64_t(), CSimpleValue::eUInt16);
+        case 6: return number(0, std::int64_t(), CSimpleValue::eInt32);
+        case 7: return number(0u, std::uint64_t(), CSimpleValue::eUInt32);
+        case 8: return number(fyn4::Int64(0), std::int64_t(), CSimpleValue::eInt64);
+        case 9: return number(fyn4::UInt64(0), std::uint64_t(), CSimpleValue::eUInt64);
+        case 10: return number(0.0f, 0.0f, CSimpleValue::eFloat);
+        case 11: return number(0.0, 0.0, CSimpleValue::eDouble);
+        case 12: return number(false, static_cast<unsigned char>(0), CSimpleValue::eBool);
+        default: return false;
+        }
+    };
+    if (raw != nullptr) {
+        std::type_info const* const type = &typeid(*raw);
+        std::size_t const last = g_lastKind.load(std::memory_order_relaxed);
+        if (g_classOfKind[last].load(std::memory_order_relaxed) == type && readKind(last)) {
+            return;
+        }
+        for (std::size_t kind = 0; kind < kValueKinds; ++kind) {
+            if (readKind(kind)) {
+                g_classOfKind[kind].store(type, std::memory_order_relaxed);
+                g_lastKind.store(kind, std::memory_order_relaxed);
+                return;
+            }
+        }
     }
-    if (fyn4::IEnumVal* const enumeration = fyn4::QueryInterfaceRaw<fyn4::IEnumVal>(raw)) {
-        target.Store<std::int64_t>(CSimpleValue::eInt32, enumeration->GetValue());
-        return;
-    }
-    signed char i8 = 0;
-    unsigned char u8 = 0;
-    short i16 = 0;
-    unsigned short u16 = 0;
-    int i32 = 0;
-    unsigned int u32 = 0;
-    fyn4::Int64 i64 = 0;
-    fyn4::UInt64 u64 = 0;
-    float f = 0;
-    double d = 0;
-    bool b = false;
-    if (ReadNumeric(raw, i8)) {
-        target.Store<std::int64_t>(CSimpleValue::eInt8, i8);
-    } else if (ReadNumeric(raw, u8)) {
-        target.Store<std::uint64_t>(CSimpleValue::eUInt8, u8);
-    } else if (ReadNumeric(raw, i16)) {
-        target.Store<std::int64_t>(CSimpleValue::eInt16, i16);
-    } else if (ReadNumeric(raw, u16)) {
-        target.Store<std::uint64_t>(CSimpleValue::eUInt16, u16);
-    } else if (ReadNumeric(raw, i32)) {
-        target.Store<std::int64_t>(CSimpleValue::eInt32, i32);
-    } else if (ReadNumeric(raw, u32)) {
-        target.Store<std::uint64_t>(CSimpleValue::eUInt32, u32);
-    } else if (ReadNumeric(raw, i64)) {
-        target.Store<std::int64_t>(CSimpleValue::eInt64, i64);
-    } else if (ReadNumeric(raw, u64)) {
-        target.Store<std::uint64_t>(CSimpleValue::eUInt64, u64);
-    } else if (ReadNumeric(raw, f)) {
-        target.Store<float>(CSimpleValue::eFloat, f);
-    } else if (ReadNumeric(raw, d)) {
-        target.Store<double>(CSimpleValue::eDouble, d);
-    } else if (ReadNumeric(raw, b)) {
-        target.Store<unsigned char>(CSimpleValue::eBool, b ? 1 : 0);
-    } else {
-        target.SetInternalValue(raw);
-    }
+    target.SetInternalValue(raw);
 }
 
 std::string CreateStringBufferFromSimpleValue(CSimpleValue const& value, fyn4::IDataModelMgr* mgr)
