@@ -271,8 +271,8 @@ void ItemLibrary::BindModel(TransientItem& item, BaseAccessor& target)
         BindModel(item.id, target);
         return;
     }
-    if (StrongRef<IData> const model = MakeTransientModel(item.id, *impl, &item, nullptr)) {
-        CreateClientContextForIData(model, target);
+    if (StrongRef<IData> model = MakeTransientModel(item.id, *impl, &item, nullptr)) {
+        CreateClientContextForIData(std::move(model), target);
     }
 }
 
