@@ -496,9 +496,8 @@ void Context::AttachAccessor(BaseAccessor* accessor, std::uint32_t index, bool f
     rowAccessors.Append(index, accessor);
 }
 
-void Context::AttachAccessorWithInterface(BaseAccessor* accessor, IUnspecified* face)
+void Context::AttachAccessorWithInterface(BaseAccessor* accessor, IUnspecified* face, StrongRef<IContext>&& self)
 {
-    StrongRef<IContext> self = GetSelf();
     if (accessor->m_context) {
         accessor->m_context->DetachAccessor(accessor);
     }

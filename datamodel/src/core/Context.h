@@ -85,8 +85,9 @@ public:
     void UnregisterClient(void* client, std::uint32_t tag, std::uint32_t index) override;
     void AttachAccessor(BaseAccessor* accessor, std::uint32_t index, bool fetch) override;
     // Attaches at -1 with the face that the caller knows the data object
-    // answers for the accessor's kind, without asking it.
-    void AttachAccessorWithInterface(BaseAccessor* accessor, IUnspecified* face);
+    // answers for the accessor's kind, without asking it. The accessor takes
+    // self, the caller's reference to this context, over.
+    void AttachAccessorWithInterface(BaseAccessor* accessor, IUnspecified* face, StrongRef<IContext>&& self);
     void DetachAccessor(BaseAccessor* accessor) override;
     void AttachContextID(ContextID* holder) override;
     void DetachContextID(ContextID* holder) override;

@@ -52,7 +52,7 @@ void ModelHandle::Tie(ModelTie const& tie)
 {
     m_itemIndex = tie.itemIndex;
     if (Context* const context = AsContext(tie.library.get())) {
-        context->AttachAccessorWithInterface(&m_library, tie.face);
+        context->AttachAccessorWithInterface(&m_library, tie.face, std::move(tie.library));
     } else if (tie.library) {
         tie.library->AttachAccessor(&m_library, kNoIndex, true);
     }

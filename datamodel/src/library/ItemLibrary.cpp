@@ -160,7 +160,8 @@ IUnspecified* ItemLibrary::OwnInternalFace()
 ModelHandle ItemLibrary::MakeModelHandle(std::uint64_t index, ItemID const& item)
 {
     ModelHandle handle;
-    handle.Tie(ModelTie{m_clientContext.Lock(), OwnInternalFace(), index, item, nullptr});
+    StrongRef<IContext> library = m_clientContext.Lock();
+    handle.Tie(ModelTie{library, OwnInternalFace(), index, item, nullptr});
     return handle;
 }
 
@@ -332,7 +333,7 @@ StrongRef<IData> ItemLibrary::MakeTransientModel(ItemID const& item, IBaseItemID
         if (TransientObjectFactory* const own = AsTiedTransientFactory(factory); own != nullptr && own->CreatesTied()) {
             // The module's own transient models: tied here, without a
             // handle made only to be copied.
-            StrongRef<IContext> const context = m_clientContext.Lock();
+            StrongRef<IContext> context = m_clientContext.Lock();
             ModelTie tie{context, OwnInternalFace(), ModelHandle::kNoItemIndex, item, nullptr};
             if (handedOver != nullptr && handedOver->value.IsValid()) {
                 // The value the item points at, held by the caller already.

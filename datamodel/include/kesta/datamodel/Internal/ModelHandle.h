@@ -18,15 +18,16 @@ namespace datamodel {
 namespace Internal {
 
 // What ties a model to its item when the library ties it itself instead of
-// handing a handle to copy: the library's client context (empty when it is
-// gone), the face the library answers an internal accessor with, the item's
-// index (all bits set for none), the item, and the value the library
-// resolves the item to (borrowed; null for none), which the handle would ask
-// for. A caller that hands over its own identifier (item) or its reference
-// to the value sets ownItem or ownValue: the model takes them over instead of
-// copying them, and item is empty once taken.
+// handing a handle to copy: a reference to the library's client context
+// (empty when it is gone), which the handle's accessor may take over; the
+// face the library answers an internal accessor with; the item's index (all
+// bits set for none); the item; and the value the library resolves the item
+// to (borrowed; null for none), which the handle would ask for. A caller that
+// hands over its own identifier (item) or its reference to the value sets
+// ownItem or ownValue: the model takes them over instead of copying them, and
+// item is empty once taken.
 struct ModelTie {
-    StrongRef<IContext> const& library;
+    StrongRef<IContext>& library;
     IUnspecified* face;
     std::uint64_t itemIndex;
     ItemID const& item;
