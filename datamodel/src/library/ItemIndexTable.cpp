@@ -125,7 +125,11 @@ std::size_t ItemIndexTable::Probe(ItemID const& item, std::uint32_t hash) const
         }
         if (bucket.hash == hash) {
             // Copies of one identifier share its implementation.
-            ItemID const& held = At(bucket.slot - 1).m_item;
+            Entry const& entry = At(bucket.slot - 1);
+            // A match is asked for its model next: its counts are fetched
+            // while the identifiers are compared.
+            entry.m_model.Prefetch();
+            ItemID const& held = entry.m_item;
             if (held.GetImpl().get() == item.GetImpl().get() || held == item) {
                 return at;
             }

@@ -577,6 +577,9 @@ struct SoftRef {
         return m_block == nullptr || m_block->m_useCount.load(std::memory_order_acquire) == 0;
     }
     bool IsValid() const noexcept { return !IsExpired(); }
+    // Asks the processor to fetch the counts ahead of a Lock or an IsExpired
+    // soon to come; changes nothing.
+    void Prefetch() const noexcept { __builtin_prefetch(m_block); }
     // Whether both designate the same object (or are both empty), read from
     // the blocks alone: a live other makes this one live too.
     template <class U>
