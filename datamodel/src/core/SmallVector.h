@@ -97,6 +97,17 @@ public:
         ++m_count;
     }
 
+    // Drops the last element (there is one).
+    void PopBack()
+    {
+        --m_count;
+        if (m_count >= N) {
+            m_overflow.pop_back();
+        } else {
+            m_inline[m_count] = T();
+        }
+    }
+
     void Resize(std::size_t n)
     {
         if (n >= N) {
@@ -155,7 +166,7 @@ public:
         if (found != last) {
             (*this)[found] = (*this)[last];
         }
-        Resize(last);
+        PopBack();
     }
 
     void Clear() { Resize(0); }
@@ -205,7 +216,7 @@ public:
             m_items[p] = moved;
             SetPosition(moved, p);
         }
-        m_items.Resize(last);
+        m_items.PopBack();
         SetPosition(element, kNoPosition);
     }
 
