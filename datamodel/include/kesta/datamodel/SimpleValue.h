@@ -6,6 +6,7 @@
 #include <fyn/base/fynptrbase>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -135,11 +136,14 @@ private:
     // What the setters do, without the copy they answer: the reading of
     // database values fills a value at every read.
     friend void Internal::SetSimpleValueFromIValue(fyn4::FYNPtr<fyn4::IValue> const& value, CSimpleValue& target);
+    // The bytes are copied in place: their count is known here.
     template <class N>
     void Store(eType type, N value)
     {
+        static_assert(sizeof value <= sizeof m_scalar, "a scalar fits the bytes");
         m_type = type;
-        StoreBits(&value, sizeof value);
+        std::memset(m_scalar, 0, sizeof m_scalar);
+        std::memcpy(m_scalar, &value, sizeof value);
     }
 
     std::int64_t GetSigned() const;
