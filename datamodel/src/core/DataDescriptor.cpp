@@ -114,26 +114,26 @@ std::uint64_t CDataDescriptor::GetNbMembers(DataAccessor const&)
 
 DataAccessor CDataDescriptor::GetMemberAt(DataAccessor const&, std::uint64_t index)
 {
-    // The value is held until the member's model takes the reference over:
-    // the transient item only points at it.
-    TransientItem member;
+    fyn4::FYNPtr<fyn4::IValue> value;
     if (m_class != nullptr) {
         if (index < CountOf(m_class->GetAttrCount())) {
             fyn4::FYNPtr<fyn4::IAttrVal> const attribute = m_class->GetAttr(static_cast<std::int32_t>(index));
             if (attribute.IsValid()) {
-                member.value = attribute->GetValue();
+                value = attribute->GetValue();
             }
         }
     } else if (m_array != nullptr) {
         if (index < CountOf(m_array->GetCount())) {
-            member.value = m_array->GetElementAt(static_cast<std::uint32_t>(index));
+            value = m_array->GetElementAt(static_cast<std::uint32_t>(index));
         }
     }
     DataAccessor accessor;
-    if (member.value.IsNull()) {
+    if (value.IsNull()) {
         return accessor;
     }
-    member.id = CSimpleItemID(member.value.GetPointee());
+    // The value is held until the member's model takes the reference over:
+    // the transient item only points at it.
+    TransientItem member{CSimpleItemID(value.GetPointee()), std::move(value)};
     BindTransientItemModel(m_handle, member, accessor);
     return accessor;
 }
