@@ -6,7 +6,9 @@
 #include <kesta/datamodel/FYNUtils.h>
 #include <kesta/datamodel/SimpleItemID.h>
 
+#include <atomic>
 #include <cstdint>
+#include <typeinfo>
 
 namespace kesta {
 namespace datamodel {
@@ -63,10 +65,32 @@ CDataDescriptor::CDataDescriptor() = default;
 
 CDataDescriptor::~CDataDescriptor() = default;
 
+namespace {
+
+// The class of a value found to be neither a class nor an array value: a
+// value's class answers the same queries every time, and most values read
+// are of a few such classes.
+std::atomic<std::type_info const*> g_plainValueClass{nullptr};
+
+}  // namespace
+
 void CDataDescriptor::TellKind()
 {
-    m_class = fyn4::QueryInterfaceRaw<fyn4::IClassVal>(m_value.GetPointee());
-    m_array = m_class == nullptr ? fyn4::QueryInterfaceRaw<fyn4::IArrayVal>(m_value.GetPointee()) : nullptr;
+    fyn4::IValue* const value = m_value.GetPointee();
+    m_class = nullptr;
+    m_array = nullptr;
+    if (value == nullptr) {
+        return;
+    }
+    std::type_info const* const type = &typeid(*value);
+    if (g_plainValueClass.load(std::memory_order_relaxed) == type) {
+        return;
+    }
+    m_class = fyn4::QueryInterfaceRaw<fyn4::IClassVal>(value);
+    m_array = m_class == nullptr ? fyn4::QueryInterfaceRaw<fyn4::IArrayVal>(value) : nullptr;
+    if (m_class == nullptr && m_array == nullptr) {
+        g_plainValueClass.store(type, std::memory_order_relaxed);
+    }
 }
 
 IUnspecified* CDataDescriptor::GetInterface(eInterfaceID id, StrongRef<IContext> const& context)
