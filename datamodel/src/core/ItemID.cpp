@@ -41,10 +41,6 @@ ItemID::ItemID(ItemID const& other) : m_impl(other.m_impl) {}
 ItemID::ItemID(StrongRef<IBaseItemIDImpl> const& impl) : m_impl(impl) {}
 ItemID::ItemID(SoftRef<IBaseItemIDImpl> const& impl) : m_impl(impl.Lock()) {}
 
-// The reference's own destructor applies the last-reference rule and keeps a
-// throwing hook from leaving the destructor.
-ItemID::~ItemID() = default;
-
 ItemID const& ItemID::operator=(ItemID const& other)
 {
     if (this != &other) {

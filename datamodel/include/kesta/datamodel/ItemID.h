@@ -72,7 +72,10 @@ public:
     ItemID(ItemID const& other);
     ItemID(StrongRef<IBaseItemIDImpl> const& impl);  // NOLINT: shares the implementation
     ItemID(SoftRef<IBaseItemIDImpl> const& impl);    // NOLINT: empty when it is gone
-    ~ItemID();
+    // The reference's own destructor applies the last-reference rule and
+    // keeps a throwing hook from leaving the destructor. Inline: most
+    // identifiers that go were moved from.
+    ~ItemID() = default;
 
     ItemID const& operator=(ItemID const& other);
     // Moves take the implementation over: the source is left empty.
