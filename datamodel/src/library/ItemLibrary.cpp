@@ -328,11 +328,10 @@ StrongRef<IData> ItemLibrary::MakeTransientModel(ItemID const& item, IBaseItemID
         return StrongRef<IData>();
     }
     std::string text;
-    StrongRef<IData> model;
     try {
         if (TransientObjectFactory* const own = AsTiedTransientFactory(factory); own != nullptr && own->CreatesTied()) {
             // The module's own transient models: tied here, without a
-            // handle made only to be copied.
+            // handle made only to be copied. They write no error text.
             StrongRef<IContext> context = m_clientContext.Lock();
             ModelTie tie{context, OwnInternalFace(), ModelHandle::kNoItemIndex, item, nullptr};
             if (handedOver != nullptr && handedOver->value.IsValid()) {
@@ -345,21 +344,23 @@ StrongRef<IData> ItemLibrary::MakeTransientModel(ItemID const& item, IBaseItemID
             if (handedOver != nullptr) {
                 tie.ownItem = &handedOver->id;
             }
-            model = own->CreateTied(tie);
-        } else {
-            model = factory->Create(MakeModelHandle(ModelHandle::kNoItemIndex, item), text);
+            return own->CreateTied(tie);
         }
+        StrongRef<IData> model = factory->Create(MakeModelHandle(ModelHandle::kNoItemIndex, item), text);
+        if (error != nullptr && !text.empty()) {
+            *error = text;
+        }
+        return model;
     } catch (...) {
         // As for indexed items: the failure becomes the error text.
-        model.reset();
         if (text.empty()) {
             text = kUnknownErrorText + MakeModelHandle(ModelHandle::kNoItemIndex, item).GetNameForErrorReport();
         }
     }
-    if (error != nullptr && !text.empty()) {
+    if (error != nullptr) {
         *error = text;
     }
-    return model;
+    return StrongRef<IData>();
 }
 
 StrongRef<IData> ItemLibrary::GetItemModel(ItemID const& item, std::uint64_t* index, std::string* error)
