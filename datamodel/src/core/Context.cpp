@@ -16,7 +16,8 @@ namespace Internal {
 // Creation and binding
 
 Context::Context(eContextKind kind, StrongRef<Context> const& parent, std::uint32_t index)
-    : m_binding(nullptr),
+    : m_data(kind),
+      m_binding(nullptr),
       m_forward(0),
       m_creationFlag(0),
       m_kind(kind),
@@ -26,7 +27,6 @@ Context::Context(eContextKind kind, StrongRef<Context> const& parent, std::uint3
       m_indexInParent(parent ? index : kNoIndex),
       m_parent(parent)
 {
-    m_data.SetMode(kind);
 }
 
 Context::~Context() = default;

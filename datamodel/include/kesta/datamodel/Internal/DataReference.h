@@ -14,13 +14,11 @@ namespace Internal {
 class DataReference {
 public:
     DataReference() : m_mode(0) {}
+    explicit DataReference(std::uint8_t mode) : m_mode(mode) {}
     DataReference(DataReference const&) = delete;
     DataReference& operator=(DataReference const&) = delete;
-    ~DataReference()
-    {
-        m_weak.reset();
-        m_strong.reset();
-    }
+    // Members go in reverse order: the weak reference first, then the strong.
+    ~DataReference() = default;
 
     std::uint8_t GetMode() const { return m_mode; }
 
