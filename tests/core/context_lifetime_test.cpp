@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace ctxtest {
 namespace {
@@ -292,6 +293,29 @@ TEST(ContextLifetimeTest, LastReferenceHookFinalizesOnceAndKeepsTheCreationFlag)
     EXPECT_TRUE(weakChild.IsExpired());
     // The parent no longer records it: a new child is made.
     EXPECT_EQ(6, parent->GetOrCreateChildContext(childData, kNoIndex, 6)->GetCreationFlag());
+}
+
+// The hook called by hand, while accessors still hold the context, unbinds
+// them as finalization does; the context goes once that is done (the
+// sanitizer build catches a use after it went).
+TEST(ContextLifetimeTest, HookCalledWhileAccessorsHoldTheContext)
+{
+    for (std::size_t const count : {std::size_t(1), std::size_t(2)}) {
+        auto data = FakeData::Make();
+        std::vector<UnspecifiedAccessor> held(count);
+        CreateClientContextForIData(data, held[0]);
+        for (std::size_t i = 1; i < count; ++i) {
+            held[i] = held[0];
+        }
+        SoftRef<IContext> const weak = GetAccessorContext(held[0]);
+        IContext* const raw = GetAccessorContext(held[0]).get();
+        raw->OnLastReferenceReleased();
+        for (UnspecifiedAccessor const& accessor : held) {
+            EXPECT_FALSE(accessor.IsValid()) << count;
+        }
+        EXPECT_TRUE(weak.IsExpired()) << count;
+        EXPECT_GE(data->contextFinalizations, 1) << count;
+    }
 }
 
 TEST(ContextLifetimeTest, DataReleaseFinalizesTheTreeOfADataPrivateRoot)

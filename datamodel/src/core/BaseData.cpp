@@ -12,13 +12,13 @@ namespace Internal {
 
 BaseData::BaseData() = default;
 
+// The members then go in reverse order: the list before the reference to
+// self.
 BaseData::~BaseData()
 {
     if (m_notifyClients) {
         m_notifyClients->DetachOwner();
     }
-    m_notifyClients.reset();
-    m_self.reset();
 }
 
 StrongRef<IData> BaseData::GetSelf()

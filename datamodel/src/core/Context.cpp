@@ -131,14 +131,19 @@ ContextNotifyList* Context::GetList() const
 // ---------------------------------------------------------------------------
 // Finalization
 
+// Run as the hook, the releasing caller's reference is the last one:
+// finalization runs on it, without a reference of its own. Called otherwise,
+// with references about that finalization drops (those of accessors and
+// ContextIDs), it takes one, as they may all go while it runs.
 void Context::OnLastReferenceReleased()
 {
-    if (!m_parent) {
-        Finalize();
-        return;
-    }
     StrongRef<Context> const parent = m_parent;  // the parent outlives our finalization
-    Finalize();
+    if (m_self.use_count() == 1 && m_accessors.Size() == 0 && !m_links) {
+        LentRef<Context> const self(m_self);
+        Finalize(self.Get());
+    } else {
+        Finalize();
+    }
 }
 
 namespace {
@@ -162,10 +167,18 @@ void Context::Finalize()
     if (m_inFinalize) {
         return;  // already running further up the stack; it finishes the job
     }
-    m_finalizing = 1;
+    // Released on the way out, after the parent.
     StrongRef<Context> const self = GetSelfContext();
-    // Released on the way out, the parent first (its own hook may run then),
-    // then self.
+    Finalize(self);
+}
+
+void Context::Finalize(StrongRef<Context> const& self)
+{
+    if (m_inFinalize) {
+        return;
+    }
+    m_finalizing = 1;
+    // Released on the way out (its own hook may run then).
     StrongRef<Context> parent;
     FinalizeScope const scope(m_inFinalize);
     UnbindAll(self, parent);

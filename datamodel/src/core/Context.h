@@ -119,6 +119,8 @@ private:
         }
     }
     void BindData(StrongRef<IData> data, StrongRef<IContext> const& self);
+    // self is this context, held for the whole finalization.
+    void Finalize(StrongRef<Context> const& self);
     IUnspecified* FetchDataInterface(eInterfaceID id);
     IUnspecified* FetchDataInterface(eInterfaceID id, StrongRef<IContext> const& self);
     IUnspecified* FetchRowInterface(IContextBinding* binding, std::uint32_t row, eInterfaceID id);

@@ -25,6 +25,8 @@ template <class T>
 struct StrongRef;
 template <class T>
 struct SoftRef;
+template <class T>
+class LentRef;
 
 // The deleter that every factory attaches to a new control block: destroys
 // the object through its virtual destructor, then clears the pointer. Each
@@ -332,6 +334,8 @@ private:
     friend struct StrongRef;
     template <class U>
     friend struct SoftRef;
+    template <class U>
+    friend class LentRef;
     template <class U, class V>
     friend StrongRef<U> DynamicCast(StrongRef<V> const& ref) noexcept;
     template <class U, class V>
@@ -577,6 +581,11 @@ struct SoftRef {
         return m_block == nullptr || m_block->m_useCount.load(std::memory_order_acquire) == 0;
     }
     bool IsValid() const noexcept { return !IsExpired(); }
+    // The strong references to the object (as std::weak_ptr::use_count).
+    std::uint32_t use_count() const noexcept
+    {
+        return m_block != nullptr ? m_block->m_useCount.load(std::memory_order_relaxed) : 0;
+    }
     // Asks the processor to fetch the counts ahead of a Lock or an IsExpired
     // soon to come; changes nothing.
     void Prefetch() const noexcept { __builtin_prefetch(m_block); }
@@ -608,6 +617,8 @@ struct SoftRef {
 private:
     template <class U>
     friend struct SoftRef;
+    template <class U>
+    friend class LentRef;
 
     void AddWeak() const noexcept
     {
@@ -630,6 +641,28 @@ private:
 
     T* m_ptr = nullptr;
     RefDetail::ControlBlock* m_block = nullptr;
+};
+
+// Inside an object's own last-reference hook: the strong reference that the
+// releasing caller still holds, lent to the hook for its span. The count
+// stays at the caller's 1 and nothing is released here. That is sound only
+// there: the hook runs while its caller's reference is counted and cannot be
+// dropped before the hook returns; a copy taken meanwhile is counted as
+// usual, and one kept past the hook keeps the object (the caller's swap to 0
+// then fails, as for any hook that takes a reference).
+template <class T>
+class LentRef {
+public:
+    // self is the object's reference to itself.
+    explicit LentRef(SoftRef<T> const& self) noexcept : m_ref(self.m_ptr, self.m_block, RefDetail::AdoptTag()) {}
+    LentRef(LentRef const&) = delete;
+    LentRef& operator=(LentRef const&) = delete;
+    ~LentRef() { m_ref.Forget(); }
+
+    StrongRef<T> const& Get() const noexcept { return m_ref; }
+
+private:
+    StrongRef<T> m_ref;
 };
 
 }  // namespace datamodel
