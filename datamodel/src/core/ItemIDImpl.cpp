@@ -80,20 +80,20 @@ std::string_view ReadField(char const*& cursor, char const* what)
 
 // ItemIDTexts -----------------------------------------------------------------
 
-ItemIDTexts::ItemIDTexts() noexcept : m_hash(0), m_uidLength(0), m_pathLength(0), m_inline{}
-{
-    m_hash = ComputeHash();
-}
+ItemIDTexts::ItemIDTexts() noexcept : m_hash(0), m_uidLength(0), m_pathLength(0), m_inline{} {}
 
+// A copy keeps the hash, when it was made.
 ItemIDTexts::ItemIDTexts(ItemIDTexts const& other) : ItemIDTexts()
 {
     Set(other.UID(), other.Path());
+    m_hash.store(other.m_hash.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 ItemIDTexts& ItemIDTexts::operator=(ItemIDTexts const& other)
 {
     if (this != &other) {
         Set(other.UID(), other.Path());
+        m_hash.store(other.m_hash.load(std::memory_order_relaxed), std::memory_order_relaxed);
     }
     return *this;
 }
@@ -108,7 +108,7 @@ ItemIDTexts::~ItemIDTexts()
 void ItemIDTexts::Set(std::string_view uid, std::string_view path)
 {
     Store(uid, path);
-    m_hash = ComputeHash();
+    m_hash.store(0, std::memory_order_relaxed);
 }
 
 // Both texts are copied out before the old storage goes when either may be
@@ -159,8 +159,20 @@ void ItemIDTexts::Store(std::string_view uid, std::string_view path)
 bool ItemIDTexts::operator==(ItemIDTexts const& other) const noexcept
 {
     // Both texts and their terminators lie in one block.
-    return m_hash == other.m_hash && m_uidLength == other.m_uidLength && m_pathLength == other.m_pathLength &&
+    std::uint64_t const mine = m_hash.load(std::memory_order_relaxed);
+    std::uint64_t const theirs = other.m_hash.load(std::memory_order_relaxed);
+    if (mine != 0 && theirs != 0 && mine != theirs) {
+        return false;
+    }
+    return m_uidLength == other.m_uidLength && m_pathLength == other.m_pathLength &&
            std::memcmp(Data(), other.Data(), m_uidLength + m_pathLength + 2) == 0;
+}
+
+std::uint64_t ItemIDTexts::KeepHash() const noexcept
+{
+    std::uint64_t const made = ComputeHash();
+    m_hash.store(made, std::memory_order_relaxed);
+    return made;
 }
 
 std::uint64_t ItemIDTexts::ComputeHash() const noexcept
@@ -180,7 +192,8 @@ std::uint64_t ItemIDTexts::ComputeHash() const noexcept
     std::uint64_t tail = 0;
     std::memcpy(&tail, data + at, size - at);
     h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 32);
+    h ^= h >> 32;
+    return h != 0 ? h : 1;  // 0 stands for a hash not made yet
 }
 
 // ItemIDImpl ------------------------------------------------------------------

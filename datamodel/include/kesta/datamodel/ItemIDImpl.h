@@ -7,6 +7,7 @@
 #include <buffers/buffers.h>
 #include <fyn4/base.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,9 +40,14 @@ public:
     char const* PathText() const noexcept { return Data() + m_uidLength + 1; }
 
     void Set(std::string_view uid, std::string_view path);
-    // A hash of both texts (equal texts, equal hashes), kept from the last
-    // change: identifiers are hashed far more often than they change.
-    std::uint64_t Hash() const noexcept { return m_hash; }
+    // A hash of both texts (equal texts, equal hashes), never 0. Made on
+    // first use and kept until the texts change: most identifiers are never
+    // hashed, and those that are, many times.
+    std::uint64_t Hash() const noexcept
+    {
+        std::uint64_t const known = m_hash.load(std::memory_order_relaxed);
+        return known != 0 ? known : KeepHash();
+    }
     // Both texts equal; unequal hashes answer without reading them.
     bool operator==(ItemIDTexts const& other) const noexcept;
     void SetUID(std::string_view uid) { Set(uid, Path()); }
@@ -54,8 +60,11 @@ private:
     char const* Data() const noexcept { return OnHeap() ? m_heap : m_inline; }
     void Store(std::string_view uid, std::string_view path);
     std::uint64_t ComputeHash() const noexcept;
+    std::uint64_t KeepHash() const noexcept;
 
-    std::uint64_t m_hash;
+    // 0 until made. Readers on several threads may each make it: they store
+    // the same value.
+    mutable std::atomic<std::uint64_t> m_hash;
     std::uint32_t m_uidLength;
     std::uint32_t m_pathLength;
     union {
