@@ -80,7 +80,7 @@ std::string_view ReadField(char const*& cursor, char const* what)
 
 // ItemIDTexts -----------------------------------------------------------------
 
-ItemIDTexts::ItemIDTexts() noexcept : m_hash(0), m_uidLength(0), m_pathLength(0), m_inline{} {}
+ItemIDTexts::ItemIDTexts() noexcept : m_uidLength(0), m_pathLength(0), m_inline{}, m_hash(0) {}
 
 // A copy keeps the hash, when it was made.
 ItemIDTexts::ItemIDTexts(ItemIDTexts const& other) : ItemIDTexts()
@@ -221,13 +221,23 @@ bool ItemIDImpl::ConvertToType(char const* itemType) { return itemType == m_item
 void ItemIDImpl::SetItemType(char const* itemType) { m_itemType = itemType; }
 void ItemIDImpl::PreDestroy() {}
 
+// The other as an ItemIDImpl of the same kind as this one, or null. An object
+// of this very class is one without asking for its kind.
+ItemIDImpl* ItemIDImpl::SameKind(IBaseItemIDImpl* other)
+{
+    if (typeid(*other) == typeid(*this)) {
+        return static_cast<ItemIDImpl*>(other);
+    }
+    return other->GetImplType() == GetImplType() ? AsKind<ItemIDImpl>(other) : nullptr;
+}
+
 bool ItemIDImpl::IsEqual(StrongRef<IBaseItemIDImpl> const& other)
 {
     IBaseItemIDImpl* o = other.get();
-    if (o == nullptr || o->GetImplType() != GetImplType()) {
+    if (o == nullptr) {
         return false;
     }
-    ItemIDImpl* x = AsKind<ItemIDImpl>(o);
+    ItemIDImpl* x = SameKind(o);
     return x != nullptr && m_itemType == x->m_itemType && m_texts == x->m_texts;
 }
 
@@ -237,14 +247,19 @@ bool ItemIDImpl::IsLesser(StrongRef<IBaseItemIDImpl> const& other)
     if (o == nullptr) {
         return false;
     }
-    char const* mine = GetImplType();
-    char const* theirs = o->GetImplType();
-    if (mine != theirs) {
-        return LowerAddress(mine, theirs);
-    }
-    ItemIDImpl* x = AsKind<ItemIDImpl>(o);
-    if (x == nullptr) {
-        return false;
+    ItemIDImpl* x = nullptr;
+    if (typeid(*o) == typeid(*this)) {
+        x = static_cast<ItemIDImpl*>(o);  // this very class: the same kind
+    } else {
+        char const* mine = GetImplType();
+        char const* theirs = o->GetImplType();
+        if (mine != theirs) {
+            return LowerAddress(mine, theirs);
+        }
+        x = AsKind<ItemIDImpl>(o);
+        if (x == nullptr) {
+            return false;
+        }
     }
     if (m_itemType != x->m_itemType) {
         return LowerAddress(m_itemType, x->m_itemType);
