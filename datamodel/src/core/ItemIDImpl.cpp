@@ -80,7 +80,7 @@ std::string_view ReadField(char const*& cursor, char const* what)
 
 // ItemIDTexts -----------------------------------------------------------------
 
-ItemIDTexts::ItemIDTexts() noexcept : m_uidLength(0), m_pathLength(0), m_inline{}, m_hash(0) {}
+ItemIDTexts::ItemIDTexts() noexcept : m_hash(0), m_uidLength(0), m_pathLength(0), m_inline{} {}
 
 // A copy keeps the hash, when it was made.
 ItemIDTexts::ItemIDTexts(ItemIDTexts const& other) : ItemIDTexts()

@@ -62,15 +62,15 @@ private:
     std::uint64_t ComputeHash() const noexcept;
     std::uint64_t KeepHash() const noexcept;
 
+    // 0 until made. Readers on several threads may each make it: they store
+    // the same value.
+    mutable std::atomic<std::uint64_t> m_hash;
     std::uint32_t m_uidLength;
     std::uint32_t m_pathLength;
     union {
         char m_inline[kInline];
         char* m_heap;
     };
-    // 0 until made. Readers on several threads may each make it: they store
-    // the same value.
-    mutable std::atomic<std::uint64_t> m_hash;
 };
 
 // Persistent identity: an item type, an object-id text (the UID) and a path.
