@@ -140,7 +140,8 @@ void Context::OnLastReferenceReleased()
     StrongRef<Context> const parent = m_parent;  // the parent outlives our finalization
     if (m_self.use_count() == 1 && m_accessors.Size() == 0 && !m_links) {
         LentRef<Context> const self(m_self);
-        Finalize(self.Get());
+        LentRef<IContext> const face(m_self);
+        Finalize(self.Get(), face.Get());
     } else {
         Finalize();
     }
@@ -169,10 +170,11 @@ void Context::Finalize()
     }
     // Released on the way out, after the parent.
     StrongRef<Context> const self = GetSelfContext();
-    Finalize(self);
+    StrongRef<IContext> const face = self;
+    Finalize(self, face);
 }
 
-void Context::Finalize(StrongRef<Context> const& self)
+void Context::Finalize(StrongRef<Context> const& self, StrongRef<IContext> const& face)
 {
     if (m_inFinalize) {
         return;
@@ -181,22 +183,22 @@ void Context::Finalize(StrongRef<Context> const& self)
     // Released on the way out (its own hook may run then).
     StrongRef<Context> parent;
     FinalizeScope const scope(m_inFinalize);
-    UnbindAll(self, parent);
+    UnbindAll(self, face, parent);
 }
 
 // Finalization proper, after the flag and the reference to self.
-void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& parent)
+void Context::UnbindAll(StrongRef<Context> const& self, StrongRef<IContext> const& face, StrongRef<Context>& parent)
 {
     // A client context holds its data object itself: no reference of the
     // step's own is needed to keep it while it is told.
     if (m_data.GetMode() == kClientContext) {
         if (IData* const data = m_data.Raw()) {
-            data->OnContextFinalize(self);
+            data->OnContextFinalize(face);
         }
     } else if (m_data.IsAlive()) {
         StrongRef<IData> const data = m_data.Lock();
         if (data) {
-            data->OnContextFinalize(self);
+            data->OnContextFinalize(face);
         }
     }
 

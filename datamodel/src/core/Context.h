@@ -119,15 +119,16 @@ private:
         }
     }
     void BindData(StrongRef<IData> data, StrongRef<IContext> const& self);
-    // self is this context, held for the whole finalization.
-    void Finalize(StrongRef<Context> const& self);
+    // self is this context, held for the whole finalization, and face the
+    // same reference as the interface its data object is told with.
+    void Finalize(StrongRef<Context> const& self, StrongRef<IContext> const& face);
     IUnspecified* FetchDataInterface(eInterfaceID id);
     IUnspecified* FetchDataInterface(eInterfaceID id, StrongRef<IContext> const& self);
     IUnspecified* FetchRowInterface(IContextBinding* binding, std::uint32_t row, eInterfaceID id);
     ContextNotifyList* GetList() const;
     void LeaveData(IData& data, StrongRef<Context> const& self);
     void RecordAtData(BaseAccessor* accessor, StrongRef<IContext>&& self, IUnspecified* face);
-    void UnbindAll(StrongRef<Context> const& self, StrongRef<Context>& parent);
+    void UnbindAll(StrongRef<Context> const& self, StrongRef<IContext> const& face, StrongRef<Context>& parent);
     void FinalizeChildrenOf(std::uint32_t row);
     StrongRef<IContext> MapBelow(IContext* context, StrongRef<IContext> const& newRoot);
 

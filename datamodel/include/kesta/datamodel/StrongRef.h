@@ -653,8 +653,11 @@ private:
 template <class T>
 class LentRef {
 public:
-    // self is the object's reference to itself.
-    explicit LentRef(SoftRef<T> const& self) noexcept : m_ref(self.m_ptr, self.m_block, RefDetail::AdoptTag()) {}
+    // self is the object's reference to itself (also as a derived class).
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    explicit LentRef(SoftRef<U> const& self) noexcept : m_ref(self.m_ptr, self.m_block, RefDetail::AdoptTag())
+    {
+    }
     LentRef(LentRef const&) = delete;
     LentRef& operator=(LentRef const&) = delete;
     ~LentRef() { m_ref.Forget(); }
