@@ -158,14 +158,23 @@ void ItemIDTexts::Store(std::string_view uid, std::string_view path)
 
 bool ItemIDTexts::operator==(ItemIDTexts const& other) const noexcept
 {
-    // Both texts and their terminators lie in one block.
     std::uint64_t const mine = m_hash.load(std::memory_order_relaxed);
     std::uint64_t const theirs = other.m_hash.load(std::memory_order_relaxed);
     if (mine != 0 && theirs != 0 && mine != theirs) {
         return false;
     }
+    // Both texts and their terminators lie in one block.
     return m_uidLength == other.m_uidLength && m_pathLength == other.m_pathLength &&
            std::memcmp(Data(), other.Data(), m_uidLength + m_pathLength + 2) == 0;
+}
+
+bool ItemIDTexts::operator<(ItemIDTexts const& other) const noexcept
+{
+    int const byUID = UID().compare(other.UID());  // byte-wise, as unsigned
+    if (byUID != 0) {
+        return byUID < 0;
+    }
+    return Path().compare(other.Path()) < 0;
 }
 
 std::uint64_t ItemIDTexts::KeepHash() const noexcept
@@ -247,28 +256,18 @@ bool ItemIDImpl::IsLesser(StrongRef<IBaseItemIDImpl> const& other)
     if (o == nullptr) {
         return false;
     }
-    ItemIDImpl* x = nullptr;
-    if (typeid(*o) == typeid(*this)) {
-        x = static_cast<ItemIDImpl*>(o);  // this very class: the same kind
-    } else {
-        char const* mine = GetImplType();
-        char const* theirs = o->GetImplType();
-        if (mine != theirs) {
-            return LowerAddress(mine, theirs);
-        }
-        x = AsKind<ItemIDImpl>(o);
-        if (x == nullptr) {
-            return false;
-        }
+    ItemIDImpl* const x = SameKind(o);
+    if (x == nullptr) {
+        // Kinds are ordered by their names' addresses; another class of the
+        // same kind is not ordered against this one.
+        char const* const mine = GetImplType();
+        char const* const theirs = o->GetImplType();
+        return mine != theirs && LowerAddress(mine, theirs);
     }
     if (m_itemType != x->m_itemType) {
         return LowerAddress(m_itemType, x->m_itemType);
     }
-    int const byUID = m_texts.UID().compare(x->m_texts.UID());  // byte-wise, as unsigned
-    if (byUID != 0) {
-        return byUID < 0;
-    }
-    return m_texts.Path().compare(x->m_texts.Path()) < 0;
+    return m_texts < x->m_texts;
 }
 
 std::size_t ItemIDImpl::SerializeTo(char* out, std::size_t room) const
@@ -419,11 +418,7 @@ bool ItemIDImpl::IsLesserObject(ItemIDImpl* a, ItemIDImpl* b)
     if (b == nullptr) {
         return false;
     }
-    int const byUID = a->m_texts.UID().compare(b->m_texts.UID());
-    if (byUID != 0) {
-        return byUID < 0;
-    }
-    return a->m_texts.Path().compare(b->m_texts.Path()) < 0;
+    return a->m_texts < b->m_texts;
 }
 
 // TypeItemIDImpl --------------------------------------------------------------

@@ -124,11 +124,11 @@ std::size_t ItemIndexTable::Probe(ItemID const& item, std::uint32_t hash) const
             return at;
         }
         if (bucket.hash == hash) {
-            // Copies of one identifier share its implementation.
             Entry const& entry = At(bucket.slot - 1);
             // A match is asked for its model next: its counts are fetched
             // while the identifiers are compared.
             entry.m_model.Prefetch();
+            // Copies of one identifier share its implementation.
             ItemID const& held = entry.m_item;
             if (held.GetImpl().get() == item.GetImpl().get() || held == item) {
                 return at;

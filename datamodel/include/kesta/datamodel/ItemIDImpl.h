@@ -50,6 +50,8 @@ public:
     }
     // Both texts equal; unequal hashes answer without reading them.
     bool operator==(ItemIDTexts const& other) const noexcept;
+    // By UID, then by path.
+    bool operator<(ItemIDTexts const& other) const noexcept;
     void SetUID(std::string_view uid) { Set(uid, Path()); }
     void SetPath(std::string_view path) { Set(UID(), path); }
 
