@@ -5,6 +5,7 @@
 
 #include <kesta/datamodel/Internal/ItemLibraryModifierInternalAccessor.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -73,7 +74,19 @@ protected:
     }
 };
 
-std::string const kBlock = "m:content begin, m:begin, m:content end, m:end";
+// What a listener hears of n blocks, one after the other.
+std::string Blocks(std::size_t n, std::string const& listener = "m")
+{
+    std::string const block = listener + ":content begin, " + listener + ":begin, " + listener + ":content end, " +
+                              listener + ":end";
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) {
+        text += (text.empty() ? "" : ", ") + block;
+    }
+    return text;
+}
+
+std::string const kBlock = Blocks(1);
 
 struct BlockCase {
     char const* name;
@@ -89,9 +102,9 @@ std::ostream& operator<<(std::ostream& out, BlockCase const& c)
 
 BlockCase const kBlockCases[] = {
     {"nested blocks are one", "( b B E E )", kBlock, "begin end"},
-    {"undo and redo of a closed block", "( b E ) U R", kBlock + ", " + kBlock + ", " + kBlock,
+    {"undo and redo of a closed block", "( b E ) U R", Blocks(3),
      "begin end undo redo"},
-    {"undo and redo with a nested block", "( b ( B E ) E ) U R", kBlock + ", " + kBlock + ", " + kBlock,
+    {"undo and redo with a nested block", "( b ( B E ) E ) U R", Blocks(3),
      "begin begin end end undo redo"},
     {"strict at depth 0", "x", "", ""},
     {"strict in a populated complex", "( B x E )", kBlock, "begin end"},
@@ -110,16 +123,20 @@ BlockCase const kBlockCases[] = {
      "begin end undo"},
     // One history entry is one undo and one redo on the slaves, however many
     // outermost blocks it holds, and wherever in it they sit.
-    {"two outermost blocks in one complex", "( B E B E ) U R", kBlock + ", " + kBlock + ", " + kBlock + ", " +
-                                                                   kBlock + ", " + kBlock + ", " + kBlock,
+    {"two outermost blocks in one complex", "( B E B E ) U R", Blocks(6),
      "begin end undo redo"},
     {"a block after the tags' own", "( T0=red B E ) U R",
      "m:content begin, m:begin, m:tags a0 tags=red, m:content end, m:end, " + kBlock + ", " + kBlock +
          ", m:content begin, m:begin, m:tags a0 tags=-, m:content end, m:end, "
          "m:content begin, m:begin, m:tags a0 tags=red, m:content end, m:end, " + kBlock,
      "begin end undo redo"},
-    {"a block after one in a nested complex", "( ( B E ) B B E E ) U R",
-     kBlock + ", " + kBlock + ", " + kBlock + ", " + kBlock + ", " + kBlock + ", " + kBlock,
+    {"a block after one in a nested complex", "( ( B E ) B B E E ) U R", Blocks(6),
+     "begin begin end end undo redo"},
+    {"a block in a nested complex after one in its parent", "( B E ( B E ) ) U R", Blocks(6),
+     "begin begin end end undo redo"},
+    {"blocks in sibling complexes three deep", "( ( ( B E ) ) ( B E ) B E ( ( B E ) ) ) U R", Blocks(12),
+     "begin begin begin end end begin end begin begin end end end undo redo"},
+    {"a block in a nested complex inside an open block", "( B ( B E ) E ) U R", Blocks(3),
      "begin begin end end undo redo"},
 };
 
@@ -198,32 +215,100 @@ TEST_F(ChangeBlockTest, SetItemTagsReachesSlavesAndTheirClients)
 
 }
 
-TEST_F(ChangeBlockTest, SeveralBlocksInOneEntryAreOneStepOnSlaves)
+// Scripts on a master with one slave: the host's undo and redo of an entry
+// that holds blocks, wherever in its complexes they open, log one undo and
+// one redo each, and the slave replays them to the master's state.
+struct SlaveCase {
+    char const* name;
+    char const* script;
+    std::size_t undos;
+    std::size_t redos;
+};
+
+std::ostream& operator<<(std::ostream& out, SlaveCase const& c)
 {
+    return out << c.name;
+}
+
+SlaveCase const kSlaveCases[] = {
+    {"two outermost blocks in one complex", "T2=green ( B T0=red E B T1=blue E ) U R", 1, 1},
+    {"tags, then a block in a nested complex", "T2=green ( T0=red ( B T1=blue E ) ) U", 1, 0},
+    {"the same undone, redone and undone", "T2=green ( T0=red ( B T1=blue E ) ) U R U", 2, 1},
+    {"a block, then one in a nested complex", "T2=green ( B E ( B E ) ) U", 1, 0},
+    {"blocks at three depths with tags between",
+     "T2=green ( ( ( B T0=red E ) ) T1=blue ( ( B T1=red E ) B E ) ) U R U", 2, 1},
+    {"a block inside an open block, a complex deeper", "T2=green ( B ( B T0=red E ) E ) U R", 1, 1},
+    {"two entries with nested blocks", "( B E ( B E ) ) ( ( B T0=red E ) B T1=blue E ) U U R R", 2, 2},
+};
+
+class SlaveCaseTest : public ChangeBlockTest, public ::testing::WithParamInterface<SlaveCase> {};
+
+TEST_P(SlaveCaseTest, OneHostUndoOrRedoIsOneOnTheSlave)
+{
+    SlaveCase const& c = GetParam();
     SlaveItemLibraryAccessor& slave = AddSlave();
-    Run("T2=green ( B T0=red E B T1=blue E )");
-    ASSERT_EQ(2u, host.GetUndoCount());
-    Run("U");
+    Run(c.script);
+    std::vector<std::string> const log = Log();
+    EXPECT_EQ(c.undos, static_cast<std::size_t>(std::count(log.begin(), log.end(), "undo")));
+    EXPECT_EQ(c.redos, static_cast<std::size_t>(std::count(log.begin(), log.end(), "redo")));
     ASSERT_TRUE(Apply(slave, 0, master.GetCurrentVersion()));
-    EXPECT_EQ("green", Tags(slave, 2));  // the entry before is still done
-    EXPECT_EQ(State(master), State(slave));
-    Run("R");
-    ASSERT_TRUE(Apply(slave, slave.GetCurrentVersion(), master.GetCurrentVersion()));
     EXPECT_EQ(State(master), State(slave));
     EXPECT_TRUE(InStep(slave));
 }
 
+INSTANTIATE_TEST_SUITE_P(Slaves, SlaveCaseTest, ::testing::ValuesIn(kSlaveCases));
+
+// The second block of an entry has markers without guards: they are logged
+// as the first block's are, a slave replays both as blocks, and the entry's
+// undo and redo are still one each on the slave.
 TEST_F(ChangeBlockTest, ABlockWithoutGuardsIsLoggedAsAnyOther)
 {
+    SlaveItemLibraryAccessor& slave = AddSlave();
+    Listen(slave, "s");
     Run("( B E B E )");
-    ASSERT_EQ(10u, Log().size());
+    ASSERT_EQ(1u, host.GetUndoCount());
+    auto const* const entry = dynamic_cast<zan::fwk::CBaseCommand const*>(host.GetHistory().back());
+    ASSERT_NE(nullptr, entry);
+    ASSERT_EQ(8u, entry->GetCommands().size());
+    // The guards' kinds as B2 and E1 of each block carry them ("-": none).
+    auto const guard = [entry](std::size_t i, bool undo) -> std::string {
+        auto const* const marker = dynamic_cast<CNotificationMarker const*>(entry->GetCommands()[i]);
+        IBaseNotificationInfo const* const payload =
+            marker == nullptr ? nullptr : undo ? marker->GetUndoPayload() : marker->GetDoPayload();
+        return payload == nullptr ? "-" : payload->GetNotificationName();
+    };
+    EXPECT_EQ(CUndoGuardNotification::g_pszNotificationName, guard(1, true));
+    EXPECT_EQ(CRedoGuardNotification::g_pszNotificationName, guard(2, false));
+    EXPECT_EQ("-", guard(5, true));
+    EXPECT_EQ("-", guard(6, false));
+
     std::vector<TransactionLogEntry> first;
     std::vector<TransactionLogEntry> second;
     Sync().GetTransactionsInRange(first, 1, 5);
     Sync().GetTransactionsInRange(second, 5, 9);
+    ASSERT_EQ(4u, second.size());
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(*first[i], *second[i]) << "marker " << i;
     }
+    ASSERT_TRUE(Apply(slave, 0, master.GetCurrentVersion()));
+    EXPECT_EQ(Blocks(2, "s"), Heard());
+
+    Run("U R");
+    EXPECT_EQ((std::vector<std::string>{"undo", "redo"}), Log(10));
+    ASSERT_TRUE(Apply(slave, slave.GetCurrentVersion(), master.GetCurrentVersion()));
+    EXPECT_EQ(Blocks(4, "s"), Heard());
+    EXPECT_TRUE(InStep(slave));
+}
+
+// Complexes that the manager drops without a word do not make a later
+// entry look like a part of theirs.
+TEST_F(ChangeBlockTest, EntriesAreToldApartAfterTheManagerDropsOpenComplexes)
+{
+    Run("( B E ( (");
+    host.Reset();
+    Run("( B E ( B E ) ) U");
+    std::vector<std::string> const log = Log();
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), "undo"));
 }
 
 TEST_F(ChangeBlockTest, OnlyAMasterLogsItsGuards)

@@ -1,9 +1,10 @@
 // Random histories on a master, from a fixed seed: sets, plain and
-// transaction-aware complexes (nested), wrapped complexes, item tags, change
-// blocks (nested, and several in one complex), undo and redo, slaves
-// catching up by blocks of random bounds, slaves reset. After the last
-// catch-up every slave's database, tags included, equals the master's and
-// its undo history has the master's length.
+// transaction-aware complexes (nested), wrapped complexes, item tags and
+// change blocks at every depth of complexes (nested, and several in one
+// entry, in sibling and nested complexes), undo and redo, slaves catching up
+// by blocks of random bounds, slaves reset. Whenever a slave has caught up,
+// its database, tags included, equals the master's and its undo history has
+// the master's length.
 //
 // KESTA_REPLICATION_SEQUENCES sets the number of sequences (a modest default
 // keeps the test run short), KESTA_REPLICATION_SEED the seed.
@@ -37,6 +38,7 @@ std::uint64_t FromEnvironment(char const* name, std::uint64_t fallback)
 class ReplicationPropertyTest : public ReplicationFixture {
 protected:
     static constexpr int kSlaves = 2;
+    static constexpr int kDepth = 4;
 
     // A master over a fresh instance of the committed files, with its slaves.
     void Open()
@@ -135,9 +137,10 @@ protected:
                                            "tags", tags.c_str(), &host));
     }
 
-    // A change block: at the top, a complex opened by a strict begin; in the
-    // top complex, one of its outermost blocks; inside another block, a
-    // nested one.
+    // A change block: at the top, a complex opened by a strict begin;
+    // anywhere else, a block opened where it stands (in a complex at any
+    // depth, beside or below the entry's other blocks, or inside another
+    // block).
     void RandomBlock(int depth)
     {
         ItemLibraryModifierAccessor const modifier = Modifier();
@@ -163,13 +166,11 @@ protected:
 
     // One change on the master: a set, a transaction-aware complex, a
     // wrapped complex, tags, a plain complex of further changes, or a change
-    // block. A history entry may hold several outermost blocks (and tags in
-    // a block of their own), all in its top complex: the library sees only
-    // the innermost open complex.
+    // block. Complexes and blocks nest up to kDepth deep, so that blocks and
+    // tags open at every depth of complexes up to kDepth.
     void RandomChange(int depth)
     {
-        int const kinds = depth < 2 ? ((blocks > 0 || host.GetComplexDepth() <= 1) ? 6 : 5) : 4;
-        switch (Pick(kinds)) {
+        switch (Pick(depth < kDepth ? 6 : 4)) {
         case 0:
             ASSERT_TRUE(Set(RandomStep()));
             break;
@@ -200,7 +201,7 @@ protected:
         default:
             trace << " begin";
             host.BeginComplex("plain", nullptr);
-            for (int i = Pick(4); i > 0; --i) {
+            for (int i = Pick(4); i > 0 && !HasFatalFailure(); --i) {
                 RandomChange(depth + 1);
             }
             host.CloseComplex();
@@ -255,6 +256,10 @@ protected:
         ASSERT_TRUE(Apply(slave, from, to));
         std::uint64_t const now = slave.GetCurrentVersion();
         ASSERT_EQ(std::max(at, std::min(to, latest)), now);
+        if (now == latest) {
+            ASSERT_EQ(State(master), State(slave));
+            ASSERT_TRUE(InStep(slave));
+        }
         if (now < latest) {
             // Past the slave's version: refused, nothing replayed.
             ASSERT_FALSE(Apply(slave, now + 1 + Pick(3), latest + 1));
@@ -330,7 +335,7 @@ protected:
 
 TEST_F(ReplicationPropertyTest, SlavesEqualTheMasterAfterCatchUp)
 {
-    std::uint64_t const sequences = FromEnvironment("KESTA_REPLICATION_SEQUENCES", 150);
+    std::uint64_t const sequences = FromEnvironment("KESTA_REPLICATION_SEQUENCES", 1000);
     std::uint64_t const seed = FromEnvironment("KESTA_REPLICATION_SEED", 20240611);
     for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
         random.seed(seed + sequence);

@@ -29,7 +29,10 @@ CTransactionSyncManager::CTransactionSyncManager()
       m_lastLoadVersion(0),
       m_commandManager(nullptr),
       m_openTransactionComplex(nullptr),
-      m_backcompDepth(0)
+      m_backcompDepth(0),
+      m_openComplexes(),
+      m_openEntry(0),
+      m_guardedEntry(0)
 {
 }
 
@@ -98,8 +101,14 @@ void CTransactionSyncManager::EndBackcomp()
     }
 }
 
-void CTransactionSyncManager::BeginComplex(zan::fwk::CBaseCommand* complex, unsigned long long)
+void CTransactionSyncManager::BeginComplex(zan::fwk::CBaseCommand* complex, unsigned long long depth)
 {
+    std::size_t const outer = depth > 0 ? static_cast<std::size_t>(depth - 1) : 0;
+    m_openComplexes.resize(outer, nullptr);
+    m_openComplexes.push_back(complex);
+    if (outer == 0) {
+        ++m_openEntry;
+    }
     // Inside a transaction-aware complex everything belongs to it: its
     // payload lets a slave rebuild its inside.
     if (!IsRecording() || m_openTransactionComplex != nullptr) {
@@ -113,8 +122,11 @@ void CTransactionSyncManager::BeginComplex(zan::fwk::CBaseCommand* complex, unsi
     RecordMetacommand(CCommandMgrMetacommand::kBeginComplex);
 }
 
-void CTransactionSyncManager::PreCloseComplex(zan::fwk::CBaseCommand* complex, unsigned long long)
+void CTransactionSyncManager::PreCloseComplex(zan::fwk::CBaseCommand* complex, unsigned long long depth)
 {
+    if (depth > 0 && depth <= m_openComplexes.size()) {
+        m_openComplexes.resize(static_cast<std::size_t>(depth - 1));
+    }
     if (!IsRecording()) {
         return;
     }
@@ -133,6 +145,29 @@ void CTransactionSyncManager::AddCommand(zan::fwk::ICommand* command, zan::fwk::
     if (auto* const transaction = dynamic_cast<ITransactionSupport*>(command)) {
         Record(transaction);
     }
+}
+
+std::uint64_t CTransactionSyncManager::OpenEntryOf(zan::fwk::ICommandManager const& manager) const
+{
+    int const depth = manager.GetComplexDepth();
+    if (&manager != m_commandManager || depth <= 0 || m_openComplexes.size() != static_cast<std::size_t>(depth) ||
+        m_openComplexes.front() == nullptr || m_openComplexes.back() != manager.GetCurrentComplex()) {
+        return 0;
+    }
+    return m_openEntry;
+}
+
+bool CTransactionSyncManager::TakeEntryGuards(zan::fwk::ICommandManager const& manager)
+{
+    std::uint64_t const entry = OpenEntryOf(manager);
+    if (entry == 0) {
+        return true;
+    }
+    if (entry == m_guardedEntry) {
+        return false;
+    }
+    m_guardedEntry = entry;
+    return true;
 }
 
 void CTransactionSyncManager::ClearManager()
@@ -215,6 +250,9 @@ void CTransactionSyncManager::RegisterOnCommandMgr(zan::fwk::ICommandManager* ma
     if (m_commandManager != nullptr && m_commandManager != manager) {
         m_commandManager->RemoveSink(this);
     }
+    if (manager != m_commandManager) {
+        m_openComplexes.clear();
+    }
     m_commandManager = manager;
     if (manager != nullptr) {
         manager->AddSink(this);
@@ -227,6 +265,7 @@ void CTransactionSyncManager::UnregisterFromCommandMgr()
         m_commandManager->RemoveSink(this);
     }
     m_commandManager = nullptr;
+    m_openComplexes.clear();
 }
 
 void CTransactionSyncManager::ResetForTests()
@@ -239,6 +278,9 @@ void CTransactionSyncManager::ResetForTests()
     m_commandManager = nullptr;
     m_openTransactionComplex = nullptr;
     m_backcompDepth = 0;
+    m_openComplexes.clear();
+    m_openEntry = 0;
+    m_guardedEntry = 0;
 }
 
 void ResetTransactionSyncManagerForTests()

@@ -16,7 +16,6 @@
 #include <zan/fwk/commandmanager.h>
 
 #include <string>
-#include <vector>
 
 namespace kesta {
 namespace datamodel {
@@ -41,23 +40,6 @@ void ItemLibrary::RunLibraryMarker(zan::fwk::ICommandManager* manager, int type,
     manager->ExecuteCommand(marker.get(), true);
 }
 
-bool ItemLibrary::HoldsBlockGuard(zan::fwk::CBaseCommand const& complex) const
-{
-    std::vector<zan::fwk::ICommand const*> pending(complex.GetCommands().begin(), complex.GetCommands().end());
-    while (!pending.empty()) {
-        zan::fwk::ICommand const* const command = pending.back();
-        pending.pop_back();
-        if (auto const* const marker = dynamic_cast<CNotificationMarker const*>(command)) {
-            if (marker->GetUndoPayload() == m_undoGuard.get() || marker->GetDoPayload() == m_redoGuard.get()) {
-                return true;
-            }
-        } else if (auto const* const sub = dynamic_cast<zan::fwk::CBaseCommand const*>(command)) {
-            pending.insert(pending.end(), sub->GetCommands().begin(), sub->GetCommands().end());
-        }
-    }
-    return false;
-}
-
 bool ItemLibrary::BeginChanges(bool strict, zan::fwk::ICommandManager* manager)
 {
     if (manager == nullptr) {
@@ -70,13 +52,13 @@ bool ItemLibrary::BeginChanges(bool strict, zan::fwk::ICommandManager* manager)
             return false;
         }
     }
-    // One history entry is one undo (redo) on the slaves: an outermost block
-    // in a complex that already holds a block guard of ours gets its markers
-    // without guards. Clients hear it all the same, and the log is the same
-    // (guards are not written).
+    // One history entry is one undo (redo) on the slaves: only its first
+    // outermost block of a master carries the guards, the later ones get
+    // their markers without. Clients hear them all the same, and the log is
+    // the same (guards are not written). A slave's guards are never logged,
+    // so a slave takes none of the entry's.
     if (m_changeNesting == 0) {
-        zan::fwk::CBaseCommand const* const complex = manager->GetCurrentComplex();
-        m_outerBlockGuarded = complex == nullptr || !HoldsBlockGuard(*complex);
+        m_outerBlockGuarded = !IsMaster() || CTransactionSyncManager::GetManager().TakeEntryGuards(*manager);
     }
     bool const guarded = m_changeNesting != 0 || m_outerBlockGuarded;
     // B1 opens the block (and closes it when undone); B2 sends the undo guard

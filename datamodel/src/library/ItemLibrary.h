@@ -248,9 +248,6 @@ private:
     // Makes such a marker and runs it in the manager (not null).
     void RunLibraryMarker(zan::fwk::ICommandManager* manager, int type, IBaseNotificationInfo* doPayload,
                           IBaseNotificationInfo* undoPayload);
-    // Whether a command under the complex, at any depth, is a block marker
-    // of this library that carries a guard.
-    bool HoldsBlockGuard(zan::fwk::CBaseCommand const& complex) const;
     // Content clients first, then library clients.
     void TellBeginChanges();
     void TellEndChanges();

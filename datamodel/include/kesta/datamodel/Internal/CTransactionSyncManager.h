@@ -112,11 +112,23 @@ public:
     void UnregisterFromCommandMgr();
     zan::fwk::ICommandManager* GetCommandManager() const { return m_commandManager; }
 
+    // -- History entries -----------------------------------------------------
+
+    // Whether an outermost change block opened now on the manager carries
+    // the undo and redo guards, so that a host undo (redo) of one history
+    // entry is one undo (redo) on the slaves: true for the first such block
+    // of the entry being built on the installed manager (its outermost open
+    // complex, wherever in it the block opens), which the entry then keeps;
+    // false for the later ones. Without an open complex that the sink saw
+    // open, every command is an entry of its own: true.
+    bool TakeEntryGuards(zan::fwk::ICommandManager const& manager);
+
     // -- Sink callbacks --------------------------------------------------------
 
     // A transaction-aware complex is recorded whole as it opens, and nothing
     // is recorded until it closes; any other complex is recorded as a begin
-    // and an end metacommand.
+    // and an end metacommand. Both follow the manager's open complexes by
+    // the depth it passes, recording or not.
     void BeginComplex(zan::fwk::CBaseCommand* complex, unsigned long long depth) override;
     void PreCloseComplex(zan::fwk::CBaseCommand* complex, unsigned long long depth) override;
     // Records a transaction-aware command outside a transaction-aware complex.
@@ -130,6 +142,9 @@ private:
     // Writes the transaction through the dictionary service into a new entry.
     void Record(ITransactionSupport* transaction);
     void RecordMetacommand(std::uint32_t kind);
+    // The number of the history entry being built on the manager, from 1;
+    // 0 when the open complexes the sink saw are not the manager's.
+    std::uint64_t OpenEntryOf(zan::fwk::ICommandManager const& manager) const;
     // Back to the state of a new manager, without calling the command
     // manager it was installed on (a test may have destroyed it).
     void ResetForTests();
@@ -140,6 +155,13 @@ private:
     zan::fwk::ICommandManager* m_commandManager;  // not owned
     zan::fwk::CBaseCommand* m_openTransactionComplex;  // not owned
     std::int32_t m_backcompDepth;
+    // The installed manager's open complexes, outermost first; null for one
+    // opened before the sink was installed. Kept to the depth each callback
+    // passes, so that complexes dropped unannounced (a manager's Reset) go
+    // with the next callback.
+    std::vector<zan::fwk::CBaseCommand const*> m_openComplexes;
+    std::uint64_t m_openEntry;     // numbered as outermost complexes open
+    std::uint64_t m_guardedEntry;  // the last entry that took the guards, or 0
 
     friend void ResetTransactionSyncManagerForTests();
 };
