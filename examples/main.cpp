@@ -64,8 +64,9 @@ char const kUsage[] =
     "usage: datamodel_example [--keep] [folder]\n"
     "\n"
     "Loads the data-model module and walks its main road over an object database in folder: a database\n"
-    "committed there before is reloaded, otherwise a new one is made and committed there. Without a\n"
-    "folder the database lives in a new temporary folder, removed at exit unless --keep is given.\n"
+    "committed there before is reloaded, otherwise a new one is made and committed there; a folder\n"
+    "whose files do not load is left as it is. Without a folder the database lives in a new temporary\n"
+    "folder, removed at exit unless --keep is given.\n"
     "Exits with 0 when every step ran, 1 with the reason of the first failure, 2 on a usage error.\n";
 
 // The first failure of the road, kept for the closing line; every step
@@ -640,16 +641,21 @@ int Run(Database& db, std::string const& dir)
 }
 
 // Reloads the database committed in dir, or makes a new one, and runs the
-// road over it.
+// road over it. Files in dir that do not load end the run before anything
+// is committed over them.
 int OpenAndRun(std::string const& dir, FolderKind kind)
 {
     Database db(dir);
+    fyn4::FYNRESULT loaded = fyn4::FYN_OK;
+    {
+        fyn4::DisableErrorReportingGuard const quiet;  // the reason is printed below
+        loaded = fyn4::IMultiFileDataSource::Create(dir, 0, fyn4::IDataSource::kReadWrite, true, db.mgr());
+    }
+    if (loaded != fyn4::FYN_OK) {
+        return Fail("the database in " + dir + " does not load (result " + std::to_string(loaded) +
+                    "): " + db.mgr()->GetLastLoadFailure());
+    }
     if (fyn4::standin::HasSnapshot(dir)) {
-        fyn4::FYNRESULT const loaded =
-            fyn4::IMultiFileDataSource::Create(dir, 0, fyn4::IDataSource::kReadWrite, true, db.mgr());
-        if (loaded != fyn4::FYN_OK) {
-            return Fail("cannot reload the database committed in " + dir + " (result " + std::to_string(loaded) + ")");
-        }
         if (!db.mgr()->GetValueAsset(fyn4::DbObjectId(kWidgetId)).IsValid()) {
             return Fail("the database committed in " + dir + " holds no widget");
         }

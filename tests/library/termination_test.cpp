@@ -133,14 +133,15 @@ TEST_F(TerminationTest, ResetClearsTheSlaveSilentlyAndSetsItUpAgain)
 {
     SlaveItemLibraryAccessor& slave = AddSlave();
     Watch(slave, "s1");
-    fyn4::IDataModelMgr* const before = ManagerOf(slave);
+    // Held, so that a new manager cannot take the old one's address.
+    fyn4::FYNPtr<fyn4::IDataModelMgr> const before(ManagerOf(slave));
     std::string error;
     UnspecifiedAccessor const model = slave.GetModel(Item(0), &error);
     ASSERT_TRUE(model.IsValid()) << error;
     slave.ResetSlave();
     EXPECT_TRUE(TakeHeard().empty());
     EXPECT_NE(nullptr, ManagerOf(slave));
-    EXPECT_NE(before, ManagerOf(slave));
+    EXPECT_NE(before.GetPointee(), ManagerOf(slave));
     EXPECT_TRUE(slave.GetModel(Item(0)).IsValid());
 }
 

@@ -678,6 +678,8 @@ public:
     std::int32_t m_permission = kReadWrite;
     InstanceImpl* m_instance = nullptr;  // weak
     bool m_builtin = false;
+    // The last load read the older pair of files; only then may a commit remove them.
+    bool m_loadedOlderPair = false;
 };
 
 std::string NormalizeLocation(std::string const& location);
@@ -721,6 +723,7 @@ public:
     ManagerImpl* m_mgr = nullptr;  // weak: the manager holds the instance
     FYNPtr<IXMLService> m_xml;
     FYNPtr<ICppService> m_cpp;
+    std::string m_loadFailure;  // of the last IMultiFileDataSource::Create into it; empty after a success
 
     // Test-kit knobs.
     LookupFault m_lookupFault = LookupFault::kNone;
@@ -754,6 +757,7 @@ public:
     FYNRESULT PlaceNewObject(FYNHandle<IDbObject> const& object, IDataSource* source) override;
     std::int32_t Commit(bool flag, QelUID const& commitId) override;
     std::string GetLastCommitFailure() override { return m_commitFailure; }
+    std::string GetLastLoadFailure() override { return m_instance->m_loadFailure; }
 
     InstanceImpl* m_instance;
     FYNPtr<IFYNInstance> m_hold;
@@ -777,8 +781,8 @@ FYNHandle<T> MakeHandle(std::int32_t index, InstanceImpl* instance)
 
 // Writes every read-write source's snapshot; on failure, says why in failure.
 FYNRESULT CommitInstance(InstanceImpl* instance, QelUID const& commitId, std::string& failure);
-// Loads the snapshot of a source's location into it.
-FYNRESULT LoadSource(InstanceImpl* instance, SourceImpl* source);
+// Loads the snapshot of a source's location into it; on failure, says why in failure.
+FYNRESULT LoadSource(InstanceImpl* instance, SourceImpl* source, std::string& failure);
 
 // Prints unless error reporting is off.
 void Report(std::string const& text);

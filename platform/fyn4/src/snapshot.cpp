@@ -3,8 +3,10 @@
 // temporary file and renamed over the old one, so a reader sees one whole
 // commit or the one before, whatever moment a crash stops the writer. Folders
 // written earlier hold the two elements as types.fyn4 and assets.fyn4; they
-// are read when there is no snapshot.fyn4, and removed once one is in place.
-// Read whole and parsed into a staging area before anything is applied.
+// are read when there is no snapshot.fyn4, and removed by the first commit
+// after they were loaded. A folder holding only one of the two is refused:
+// half a database is not an empty one. Read whole and parsed into a staging
+// area before anything is applied.
 #include "core.h"
 #include "textform.h"
 #include "xml.h"
@@ -249,7 +251,10 @@ bool WriteFileAtomic(fs::path const& dir, char const* name, std::string const& d
     return true;
 }
 
-bool WriteSnapshot(std::string const& location, std::string const& snapshot, std::string& error)
+// removeOlderPair: the source loaded the older pair from there; a pair it
+// did not load is left where it is.
+bool WriteSnapshot(std::string const& location, std::string const& snapshot, bool removeOlderPair,
+                   std::string& error)
 {
     if (location.empty()) {
         error = "no location";
@@ -266,6 +271,9 @@ bool WriteSnapshot(std::string const& location, std::string const& snapshot, std
     RemoveStrayTemporaries(dir);
     if (!WriteFileAtomic(dir, kSnapshotFile, snapshot, error)) {
         return false;
+    }
+    if (!removeOlderPair) {
+        return true;
     }
     // The older pair is unread from now on; a crash before it goes changes nothing.
     bool removed = fs::remove(dir / kTypesFile, ec);
@@ -676,10 +684,11 @@ FYNRESULT CommitInstance(InstanceImpl* instance, QelUID const& commitId, std::st
     for (SourceImpl* s : sources) {
         std::string const snapshot = SerializeTypes(instance, s) + SerializeAssets(instance, s, commitId);
         std::string error;
-        if (!WriteSnapshot(s->m_location, snapshot, error)) {
+        if (!WriteSnapshot(s->m_location, snapshot, s->m_loadedOlderPair, error)) {
             failure = "fyn4: cannot commit " + s->m_location + ": " + error;
             return FYN_E_IO;
         }
+        s->m_loadedOlderPair = false;
         for (InstanceImpl::Entry const& e : instance->m_cache) {
             if (e.node != nullptr && e.node->m_sourceImpl == s) {
                 e.node->m_dirty = false;
@@ -689,14 +698,16 @@ FYNRESULT CommitInstance(InstanceImpl* instance, QelUID const& commitId, std::st
     return FYN_OK;
 }
 
-FYNRESULT LoadSource(InstanceImpl* instance, SourceImpl* source)
+FYNRESULT LoadSource(InstanceImpl* instance, SourceImpl* source, std::string& failure)
 {
+    source->m_loadedOlderPair = false;
     if (source->m_location.empty()) {
         return FYN_OK;
     }
     std::string error;
     auto fail = [&](fs::path const& path, FYNRESULT code) {
-        Report("fyn4: cannot load " + path.string() + ": " + error);
+        failure = "fyn4: cannot load " + path.string() + ": " + error;
+        Report(failure);
         return code;
     };
     fs::path const dir(source->m_location);
@@ -726,13 +737,22 @@ FYNRESULT LoadSource(InstanceImpl* instance, SourceImpl* source)
     if (!ReadFileBounded(assetsPath, assetsText, haveAssets, error)) {
         return fail(assetsPath, FYN_E_IO);
     }
-    if (haveTypes && !staging.ParseTypesFile(typesText, error)) {
+    if (!haveTypes && !haveAssets) {
+        return FYN_OK;
+    }
+    if (haveTypes != haveAssets) {
+        error = std::string("missing beside ") + (haveTypes ? kTypesFile : kAssetsFile) +
+                " (a folder of the older form holds both)";
+        return fail(haveTypes ? assetsPath : typesPath, FYN_E_IO);
+    }
+    if (!staging.ParseTypesFile(typesText, error)) {
         return fail(typesPath, FYN_E_PARSE);
     }
-    if (haveAssets && !staging.ParseAssetsFile(assetsText, error)) {
+    if (!staging.ParseAssetsFile(assetsText, error)) {
         return fail(assetsPath, FYN_E_PARSE);
     }
     staging.Apply(source);
+    source->m_loadedOlderPair = true;
     return FYN_OK;
 }
 
@@ -751,7 +771,10 @@ FYNRESULT IMultiFileDataSource::Create(std::string const& location, std::int32_t
         return FYN_E_INVALIDARG;
     }
     InstanceImpl* instance = m->m_instance;
+    instance->m_loadFailure.clear();
     if (!instance->m_open) {
+        instance->m_loadFailure = "fyn4: cannot load " + location + ": the instance is closed";
+        Report(instance->m_loadFailure);
         return FYN_E_CLOSED;
     }
     SourceImpl* source = instance->FindSource(location);
@@ -762,7 +785,7 @@ FYNRESULT IMultiFileDataSource::Create(std::string const& location, std::int32_t
     if (opened != nullptr) {
         opened->reset(static_cast<IDataSource*>(source));
     }
-    return LoadSource(instance, source);
+    return LoadSource(instance, source, instance->m_loadFailure);
 }
 
 namespace standin {
@@ -783,11 +806,13 @@ bool ReadCommitId(std::string const& dir, QelUID& out)
     }
     std::string text;
     std::string error;
+    std::error_code ec;
     bool exists = false;
     if (!detail::ReadFileBounded(fs::path(dir) / detail::kSnapshotFile, text, exists, error)) {
         return false;
     }
-    if (!exists && (!detail::ReadFileBounded(fs::path(dir) / detail::kAssetsFile, text, exists, error) || !exists)) {
+    if (!exists && (!fs::is_regular_file(fs::path(dir) / detail::kTypesFile, ec) ||
+                    !detail::ReadFileBounded(fs::path(dir) / detail::kAssetsFile, text, exists, error) || !exists)) {
         return false;
     }
     std::vector<detail::XNode> top;

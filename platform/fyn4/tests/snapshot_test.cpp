@@ -145,7 +145,7 @@ TEST_F(SnapshotTest, CommitAndReloadKeepEverythingPlaced)
     EXPECT_EQ(before, TextAt(mgr, ids[0]));
 }
 
-TEST_F(SnapshotTest, MissingOrPartialLocationsOpenEmpty)
+TEST_F(SnapshotTest, MissingOrEmptyLocationsOpenEmpty)
 {
     Database db(tmp.Sub("db"));
     EXPECT_EQ(fyn4::FYN_E_INVALIDARG, fyn4::IMultiFileDataSource::Create(master, 0, 0, true, nullptr));
@@ -157,18 +157,7 @@ TEST_F(SnapshotTest, MissingOrPartialLocationsOpenEmpty)
     fs::create_directories(tmp.Sub("emptydir"));
     EXPECT_EQ(fyn4::FYN_OK, Open(db, tmp.Sub("emptydir")));
     EXPECT_FALSE(fyn4::standin::HasSnapshot(tmp.Sub("emptydir")));
-
-    // A folder of the older form with only its types file: the types load.
-    std::string pointId;
-    {
-        Database m(master);
-        pointId = m.ClassType("Point", {{"x", m.Builtin(fyn4::UID_Int32Type())}}).GetDbObjectId().GetStr();
-        ASSERT_EQ(fyn4::FYN_OK, m.Commit());
-    }
-    ASSERT_TRUE(SplitIntoOldForm(master));
-    fs::remove(fs::path(master) / "assets.fyn4");
-    EXPECT_EQ(fyn4::FYN_OK, Open(db, master));
-    EXPECT_TRUE(db.mgr()->GetTypeAsset(fyn4::DbObjectId(pointId)).IsValid());
+    EXPECT_EQ("", db.mgr()->GetLastLoadFailure());
 }
 
 class CorruptTest : public SnapshotTest {
@@ -269,11 +258,50 @@ TEST_F(CorruptTest, CorruptFilesApplyNothing)
         ASSERT_EQ(1u, cap.Messages().size());
         std::string const prefix = "fyn4: cannot load " + path + ": ";
         EXPECT_EQ(prefix, cap.Messages()[0].substr(0, prefix.size()));
+        EXPECT_EQ(cap.Messages()[0], db.mgr()->GetLastLoadFailure());
         ExpectEmpty(db);
         // Silenced under the guard.
         fyn4::DisableErrorReportingGuard quiet;
         EXPECT_EQ(c.code, Open(db, dir));
         EXPECT_EQ(1u, cap.Messages().size());
+    }
+}
+
+// Half of the older pair is not an empty database: the load is refused with
+// the missing file's name, and neither it nor a later commit from the same
+// instance removes the file that is there.
+TEST_F(CorruptTest, HalfOfTheOlderFormIsRefusedAndKept)
+{
+    struct Case {
+        char const* kept;
+        char const* missing;
+    };
+    Case const cases[] = {{"types.fyn4", "assets.fyn4"}, {"assets.fyn4", "types.fyn4"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.kept);
+        std::string const dir = tmp.Sub(std::string("half-") + c.kept);
+        fs::copy(master, dir, fs::copy_options::recursive);
+        ASSERT_TRUE(SplitIntoOldForm(dir));
+        fs::remove(fs::path(dir) / c.missing);
+        std::map<std::string, std::string> const before = FolderContents(dir);
+        EXPECT_FALSE(fyn4::standin::HasSnapshot(dir));
+        QelUID read;
+        EXPECT_FALSE(fyn4::standin::ReadCommitId(dir, read));
+
+        Database db(dir);
+        fyn4::standin::DebugCapture cap;
+        EXPECT_EQ(fyn4::FYN_E_IO, Open(db, dir));
+        std::string const why = db.mgr()->GetLastLoadFailure();
+        std::string const prefix = "fyn4: cannot load " + dir + "/" + c.missing + ": missing beside " + c.kept;
+        EXPECT_EQ(prefix, why.substr(0, prefix.size()));
+        EXPECT_EQ(std::vector<std::string>{why}, cap.Messages());
+        ExpectEmpty(db);
+        EXPECT_EQ(before, FolderContents(dir));
+
+        ASSERT_EQ(fyn4::FYN_OK, db.Commit(SomeId(9)));
+        std::map<std::string, std::string> after = FolderContents(dir);
+        EXPECT_EQ(1u, after.erase("snapshot.fyn4"));
+        EXPECT_EQ(before, after);
     }
 }
 

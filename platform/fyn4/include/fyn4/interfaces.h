@@ -325,6 +325,9 @@ class IDataModelMgr : public IFYNUnknown {
     // Why the last Commit failed, the text it printed; empty when it succeeded
     // or none ran (stand-in's own).
     virtual std::string GetLastCommitFailure() = 0;
+    // Why the last IMultiFileDataSource::Create through this manager failed,
+    // the text it printed; empty when it succeeded or none ran (stand-in's own).
+    virtual std::string GetLastLoadFailure() = 0;
 };
 
 // Iterator over the values a text read made.
