@@ -434,6 +434,33 @@ TEST_F(SyncManagerTest, WrapperStreamForm)
     EXPECT_EQ(32u, levels);
 }
 
+// The wrapper's two operations that nothing calls: one answers false, the
+// other leaves the wrapper and what it wraps as they were.
+TEST_F(SyncManagerTest, WrapperReservedOperations)
+{
+    auto const macro = MakeIntrusive<zan::fwk::CBaseCommand>("macro");
+    macro->AddCommand(new SetIntTransaction(master, S('a', 0, 1)), false);
+    auto const wrapper = MakeIntrusive<CComplexTransactionSupportWrapper>(macro.get());
+    TransactionPtr const read = Read(Write(wrapper.get()));
+    auto* const owning = dynamic_cast<CComplexTransactionSupportWrapper*>(read.get());
+    ASSERT_NE(nullptr, owning);
+    CComplexTransactionSupportWrapper empty;
+    for (CComplexTransactionSupportWrapper* const w : {wrapper.get(), owning, &empty}) {
+        Bytes const before = Write(w);
+        zan::fwk::CBaseCommand* const wrapped = w->GetWrappedCommand();
+        std::size_t const subs = wrapped != nullptr ? wrapped->GetCommands().size() : 0;
+        EXPECT_FALSE(w->ReservedQuery());
+        w->ReservedAction();
+        EXPECT_EQ(before, Write(w));
+        EXPECT_EQ(wrapped, w->GetWrappedCommand());
+        EXPECT_EQ(subs, wrapped != nullptr ? wrapped->GetCommands().size() : 0);
+        EXPECT_EQ(2u, w->AddRef());
+        EXPECT_EQ(1u, w->Release());
+    }
+    EXPECT_EQ(1u, macro->AddRef() - 1);
+    macro->Release();
+}
+
 TEST_F(SyncManagerTest, ManagedComplexCommand)
 {
     // No manager: no complex, nothing closed.

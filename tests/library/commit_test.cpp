@@ -2,6 +2,8 @@
 // the slaves' marks, and a commit that fails.
 #include "ChangeFixture.h"
 
+#include "core/ContextNotifyList.h"
+
 namespace {
 
 using namespace changes;
@@ -102,6 +104,26 @@ TEST_F(CommitTest, AFailedCommitChangesNoVersionAndNoMark)
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(1u, master.GetCurrentLoadVersion());
     EXPECT_TRUE(OutOfSync(slave));
+}
+
+// A library-client registration without a client is passed over by the
+// tags' change block and by the commit; the client after it still hears.
+// The walk held open keeps that registration in the list: the end of the
+// first walk would purge it.
+TEST_F(CommitTest, ALibraryClientRegisteredAsNullIsPassedOver)
+{
+    INotifyClients* const list = Library(master)->GetNotifyClients();
+    ASSERT_NE(nullptr, list);
+    ClientWalk const open(*list);
+    Register(master, nullptr, kItemLibraryClientTag);
+    Listen(master, "m", false);
+    ASSERT_TRUE(Tag(0, "red"));
+    EXPECT_EQ("m:begin, m:tags a0 tags=red, m:end", Heard());
+    bool vetoed = true;
+    ASSERT_TRUE(CommitToDisk(vetoed, Id(6)));
+    EXPECT_FALSE(vetoed);
+    EXPECT_EQ("m:before commit, m:after commit", Heard());
+    EXPECT_EQ(Id(6), Committed());
 }
 
 TEST_F(CommitTest, OnlyALiveMasterCommits)

@@ -41,6 +41,7 @@ struct RecordingItemTypes : CItemLibraryDictionary {
     {
         g_log.push_back("type " + Name(type) + (libRefType != nullptr ? " libref" : "") +
                         (objectFactory != nullptr ? " objects" : "") + (idFactory != nullptr ? " ids" : ""));
+        objectFactories.push_back(objectFactory);
         idFactories.push_back(idFactory);
         CItemLibraryDictionary::RegisterType(type, libRefType, objectFactory, idFactory);
     }
@@ -50,16 +51,28 @@ struct RecordingItemTypes : CItemLibraryDictionary {
         idFactories.push_back(factory);
         CItemLibraryDictionary::RegisterItemIDFactory(implName, factory);
     }
-    std::vector<ItemIDImplFactory*> idFactories;
+    std::vector<DataModelObjectFactory*> objectFactories;  // of the types, in order
+    std::vector<ItemIDImplFactory*> idFactories;          // of the types, then of the names
 };
 
+// Keeps a reference of its own on every factory handed over, so that a
+// factory the dictionary lets go of can still be asked for its count.
 struct RecordingTransactions : CTransactionDictionary {
     void Register(char const* name, CBaseTransactionFactory* factory) override
     {
         g_log.push_back("transaction " + Name(name));
+        factories.push_back(IntrusiveRef<CBaseTransactionFactory>::Share(factory));
         CTransactionDictionary::Register(name, factory);
     }
+    std::vector<IntrusiveRef<CBaseTransactionFactory>> factories;
 };
+
+// The references a factory has.
+long Holders(CBaseTransactionFactory& factory)
+{
+    factory.AddRef();
+    return factory.Release();
+}
 
 std::vector<std::string> const kModuleTypes = {
     "type Kesta_item_library ids",
@@ -109,6 +122,10 @@ protected:
         registry.Register<RecordingTransactions>("TransactionDictionary");
     }
     RecordingItemTypes* ItemTypes() { return dynamic_cast<RecordingItemTypes*>(registry.Get("ItemLibraryDictionary")); }
+    RecordingTransactions* TransactionTypes()
+    {
+        return dynamic_cast<RecordingTransactions*>(registry.Get("TransactionDictionary"));
+    }
     static void Load()
     {
         std::string error;
@@ -179,20 +196,53 @@ TEST_F(EntryPointsTest, SecondInitReplacesItemFactoriesAndKeepsTransactionFactor
 {
     InstallRecorders();
     Load();
-    auto* const types = ItemTypes();
-    DataModelObjectFactory* const firstObjects = types->GetDataModelFactory(LibType::gVolatileDataPointerWrapper);
-    ItemIDImplFactory* const firstIds = types->GetItemIDFactoryFromName(ItemIDImpl::g_ImplType);
+    RecordingItemTypes* const types = ItemTypes();
+    RecordingTransactions* const transactions = TransactionTypes();
+    std::vector<DataModelObjectFactory*> const firstObjects = types->objectFactories;
+    std::vector<ItemIDImplFactory*> const firstIds = types->idFactories;
+    types->objectFactories.clear();
+    types->idFactories.clear();
     g_log.clear();
     ruvPluginInit();
     EXPECT_EQ(g_log, Expected());
-    EXPECT_NE(types->GetDataModelFactory(LibType::gVolatileDataPointerWrapper), firstObjects);
-    EXPECT_NE(types->GetItemIDFactoryFromName(ItemIDImpl::g_ImplType), firstIds);
-    // The replaced factories are gone; the new ones work.
-    ItemID made = types->GetItemIDFactoryFromName(ItemIDImpl::g_ImplType)->CreateImpl();
+
+    // The item side holds the second call's factories. Each was made while
+    // the one it replaces still lived, so the addresses differ.
+    char const* const kinds[] = {LibType::gItemLibrary, LibType::gVolatileDataPointerWrapper,
+                                 LibType::gVolatileTypePointerWrapper};
+    std::vector<DataModelObjectFactory*> heldObjects;
+    std::vector<ItemIDImplFactory*> heldIds;
+    for (char const* kind : kinds) {
+        heldObjects.push_back(types->GetDataModelFactory(kind));
+        heldIds.push_back(types->GetItemIDFactoryForType(kind));
+    }
+    for (char const* name : {ItemIDImpl::g_ImplType, VolatilePointerItemIDImpl::g_ImplType}) {
+        heldIds.push_back(types->GetItemIDFactoryFromName(name));
+    }
+    EXPECT_EQ(heldObjects, types->objectFactories);
+    EXPECT_EQ(heldIds, types->idFactories);
+    ASSERT_EQ(firstObjects.size(), heldObjects.size());
+    for (std::size_t i = 1; i < heldObjects.size(); ++i) {
+        EXPECT_NE(firstObjects[i], heldObjects[i]) << kinds[i];
+    }
+    ASSERT_EQ(firstIds.size(), heldIds.size());
+    for (std::size_t i = 0; i < heldIds.size(); ++i) {
+        EXPECT_NE(firstIds[i], heldIds[i]) << i;
+    }
+    ItemID const made = types->GetItemIDFactoryFromName(ItemIDImpl::g_ImplType)->CreateImpl();
     EXPECT_NE(made.GetImpl(), nullptr);
-    auto* const transactions = GetService<::TransactionDictionary>("TransactionDictionary");
-    TransactionPtr const again(transactions->CreateTransactionItem(kTransactionNames.front().c_str()));
-    EXPECT_NE(again, nullptr);
+
+    // The transaction side keeps each name's first factory and has let go of
+    // the second call's: only this recorder still holds those.
+    std::vector<IntrusiveRef<CBaseTransactionFactory>> const& handed = transactions->factories;
+    std::size_t const names = kTransactionNames.size();
+    ASSERT_EQ(2 * names, handed.size());
+    for (std::size_t i = 0; i < names; ++i) {
+        EXPECT_EQ(2, Holders(*handed[i])) << kTransactionNames[i];
+        EXPECT_EQ(1, Holders(*handed[names + i])) << kTransactionNames[i];
+        TransactionPtr const again(transactions->CreateTransactionItem(kTransactionNames[i].c_str()));
+        EXPECT_NE(again, nullptr) << kTransactionNames[i];
+    }
 }
 
 TEST_F(EntryPointsTest, InitWithoutAServiceSkipsItsPart)

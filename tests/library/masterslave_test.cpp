@@ -21,6 +21,18 @@ struct MasterSlaveTest : ReplicationFixture {
     };
 
     std::uint64_t Version(ItemLibraryAccessor const& library) const { return library.GetCurrentVersion(); }
+
+    // Terminates the master and lets go of everything that holds it; a
+    // slave the test keeps a copy of lives on.
+    void DropMaster()
+    {
+        SoftRef<IData> const weak(Library(master)->GetSelf());
+        host.Reset();
+        slaves.clear();
+        Library(master)->Terminate();
+        master = MasterItemLibraryAccessor();
+        ASSERT_TRUE(weak.IsExpired());
+    }
 };
 
 TEST_F(MasterSlaveTest, SlavesStartAtTheLoadVersionAndCatchUpByBlocks)
@@ -245,18 +257,29 @@ TEST_F(MasterSlaveTest, SlaveOfAGoneMaster)
     SlaveItemLibraryAccessor slave = AddSlave();
     ASSERT_TRUE(Set('a', 0, 1));
     std::unique_ptr<ITransactionBlock> const block = master.GetTransactionBlock(0, 1);
-    SoftRef<IData> const weak(Library(master)->GetSelf());
-    host.Reset();
-    slaves.clear();
-    Library(master)->Terminate();
-    master = MasterItemLibraryAccessor();
-    ASSERT_TRUE(weak.IsExpired());
+    ASSERT_NO_FATAL_FAILURE(DropMaster());
 
     // Counted as a master now: nothing to replay into or reset from.
     EXPECT_FALSE(slave.ApplyTransactionBlock(block.get()));
     slave.ResetSlave();
     EXPECT_EQ(Sync().GetLatestVersion(), Version(slave));
     EXPECT_EQ(Sync().GetLastLoadVersion(), slave.GetCurrentLoadVersion());
+}
+
+// A slave whose master is gone counts as a master: its version is the log's
+// length, not the version it replayed up to.
+TEST_F(MasterSlaveTest, SlaveOfAGoneMasterHasTheLatestVersion)
+{
+    SlaveItemLibraryAccessor slave = AddSlave();
+    ASSERT_TRUE(Set('a', 0, 1));
+    ASSERT_TRUE(Set('b', 1, 2));
+    ASSERT_TRUE(Apply(slave, 0, 2));
+    ASSERT_EQ(2u, Version(slave));
+    ASSERT_NO_FATAL_FAILURE(DropMaster());  // its termination empties the log
+
+    EXPECT_EQ(0u, Version(slave));
+    Sync().AddTransaction(std::vector<unsigned char>());
+    EXPECT_EQ(1u, Version(slave));
 }
 
 TEST_F(MasterSlaveTest, TerminatingAMasterClosesItsSlaves)

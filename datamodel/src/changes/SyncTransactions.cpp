@@ -139,6 +139,13 @@ bool CComplexTransactionSupportWrapper::WriteTo(TransactionOutputStream& stream)
     return true;
 }
 
+bool CComplexTransactionSupportWrapper::ReservedQuery()
+{
+    return false;
+}
+
+void CComplexTransactionSupportWrapper::ReservedAction() {}
+
 unsigned long CComplexTransactionSupportWrapper::AddRef()
 {
     return ++m_refCount;

@@ -65,8 +65,8 @@ public:
     IBaseNotificationInfo* GetDoPayload() const { return m_doPayload.get(); }
     IBaseNotificationInfo* GetUndoPayload() const { return m_undoPayload.get(); }
 
-    // False when its library is gone, and when it has a payload to send but
-    // no target.
+    // False when its library is gone, and when its type sends on this run
+    // but it has no target, with or without a payload.
     bool DoAction() override;
     bool UndoAction() override;
     bool CanCollapse() const override { return true; }

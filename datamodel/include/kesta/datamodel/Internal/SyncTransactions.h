@@ -75,6 +75,10 @@ public:
     // the first entry that does not read as a command.
     bool ReadFrom(CTransactionInputStream& stream) override;
     bool WriteTo(TransactionOutputStream& stream) override;
+    // Two operations of the transaction face that nothing calls. Declared
+    // before the command overrides so that their slots follow WriteTo's.
+    virtual bool ReservedQuery();   // false
+    virtual void ReservedAction();  // nothing
 
     // Counted, not atomically; deleted at zero.
     unsigned long AddRef() override;
