@@ -1,6 +1,8 @@
 #include <kesta/datamodel/Internal/NotificationInfo.h>
 #include <kesta/datamodel/StrongRef.h>
 
+#include "changes/LiveCount.h"
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -15,18 +17,18 @@ char const* const IBaseNotificationInfo::kClassificationUIChange = "UI Change No
 
 IBaseNotificationInfo::IBaseNotificationInfo() : m_refCount(1)
 {
-    ++m_sInstanceCount;
+    CountOneMore(m_sInstanceCount);
 }
 
 IBaseNotificationInfo::IBaseNotificationInfo(IBaseNotificationInfo const& other)
     : IUnspecified(other), m_refCount(1)
 {
-    ++m_sInstanceCount;
+    CountOneMore(m_sInstanceCount);
 }
 
 IBaseNotificationInfo::~IBaseNotificationInfo()
 {
-    --m_sInstanceCount;
+    CountOneLess(m_sInstanceCount);
 }
 
 char const* IBaseNotificationInfo::GetNotificationClassification() const

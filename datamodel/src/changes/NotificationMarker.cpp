@@ -4,6 +4,7 @@
 #include <kesta/datamodel/Internal/CSetItemMetadata.h>
 #include <kesta/datamodel/Internal/ItemLibraryInternalAccessor.h>
 
+#include "changes/LiveCount.h"
 #include "core/faces/IItemLibraryInternal.h"
 #include "library/faces/INotificationDispatch.h"
 
@@ -24,7 +25,7 @@ ITransactionSupport* CNotificationMarker::CTransactionFactory::Create()
 CNotificationMarker::CNotificationMarker()
     : CBaseCommand(g_pszTransactionID), m_clients(), m_type(0), m_target(nullptr), m_library()
 {
-    ++m_sInstanceCount;
+    CountOneMore(m_sInstanceCount);
 }
 
 CNotificationMarker::CNotificationMarker(int type, ItemID const& client, ItemLibraryInternalAccessor const& library,
@@ -39,7 +40,7 @@ CNotificationMarker::CNotificationMarker(int type, ItemID const& client, ItemLib
 {
     SetTarget(library);
     m_clients.push_back(client);
-    ++m_sInstanceCount;
+    CountOneMore(m_sInstanceCount);
 }
 
 CNotificationMarker::CNotificationMarker(CNotificationMarker const& other)
@@ -52,7 +53,7 @@ CNotificationMarker::CNotificationMarker(CNotificationMarker const& other)
       m_doPayload(other.m_doPayload),
       m_undoPayload(other.m_undoPayload)
 {
-    ++m_sInstanceCount;
+    CountOneMore(m_sInstanceCount);
 }
 
 CNotificationMarker& CNotificationMarker::operator=(CNotificationMarker const& other)
@@ -71,7 +72,7 @@ CNotificationMarker& CNotificationMarker::operator=(CNotificationMarker const& o
 
 CNotificationMarker::~CNotificationMarker()
 {
-    --m_sInstanceCount;
+    CountOneLess(m_sInstanceCount);
 }
 
 void CNotificationMarker::SetTarget(ItemLibraryAccessor const& library)

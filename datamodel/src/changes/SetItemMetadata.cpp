@@ -4,6 +4,7 @@
 #include <kesta/datamodel/IntrusiveRef.h>
 #include <kesta/datamodel/ValueCommandFactories.h>
 
+#include "changes/LiveCount.h"
 #include "core/faces/IItemLibraryInternal.h"
 
 namespace kesta {
@@ -55,7 +56,7 @@ fyn4::IDataModelMgr* ManagerOf(ItemLibraryInternalAccessor const& library)
 CSetItemMetadata::CSetItemMetadata()
     : CCommandBaseTransactionSupport<CSetItemMetadataTransactionInfo>(CSetItemMetadataTransactionInfo::g_pszTransactionID)
 {
-    ++s_liveCount;
+    CountOneMore(s_liveCount);
 }
 
 CSetItemMetadata::CSetItemMetadata(ItemLibraryInternalAccessor const& library, char const* itemObjectId,
@@ -73,7 +74,7 @@ CSetItemMetadata::CSetItemMetadata(ItemLibraryInternalAccessor const& library, c
 
 CSetItemMetadata::~CSetItemMetadata()
 {
-    --s_liveCount;
+    CountOneLess(s_liveCount);
 }
 
 void CSetItemMetadata::BuildSubCommands()

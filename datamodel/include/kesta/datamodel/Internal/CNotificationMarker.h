@@ -29,7 +29,8 @@ class CNotificationMarker : public zan::fwk::CBaseCommand, public ITransactionSu
 public:
     // "ItemNotification": the command name and the transaction type name.
     static char const* const g_pszTransactionID;
-    // Live markers; kept for diagnostics, never read here.
+    // Live markers; kept for diagnostics, never read here. Changed by atomic
+    // operations: markers are read on several threads at once.
     static int m_sInstanceCount;
 
     // Bits of the type.

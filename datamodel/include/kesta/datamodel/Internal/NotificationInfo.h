@@ -22,6 +22,8 @@ namespace Internal {
 
 struct IBaseNotificationInfo : IUnspecified {
     // Live payloads of every class; kept for diagnostics, never read here.
+    // Changed by atomic operations: payloads are read on several threads at
+    // once.
     static int m_sInstanceCount;
 
     // Classifications for payloads of other modules; compared by address.
