@@ -8,10 +8,13 @@
 // one but not sharing its implementation) and drops the returned accessor:
 // the index look-up, a new client context over the live model, and the
 // context's finalization. ns_per_call is the time per call; the goal is the
-// one at 100,000 items. floor_ns is what memory alone costs such a call on
-// this machine: one dependent read of a random one of N blocks laid out as
-// far apart as the live models are (any look-up that reaches its item's
-// model pays at least that), measured in the same run.
+// one at 100,000 items. heap_mb is the heap that the library, its live
+// models and contexts, the accessors and the probes took when they were
+// made. floor_ns is what memory alone costs such a call on this machine,
+// measured in the same run: one read of a random cache line of a block as
+// large as that heap, each read waiting for the one before (any call that
+// reaches its item's model pays at least that). ratio_to_floor is
+// ns_per_call / floor_ns.
 //
 // BM_ModelMemory: heap in use (glibc's in-use chunks plus mapped blocks)
 // before and after 100,000 GetModel calls on a fresh library, per item: the
@@ -81,11 +84,18 @@ Assets& GetAssets()
     return *assets;
 }
 
+std::size_t HeapInUse()
+{
+    struct mallinfo2 const info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // A library whose index holds the first n assets, each model held alive.
 struct LiveLibrary {
     explicit LiveLibrary(std::size_t n)
     {
         Assets& assets = GetAssets();
+        std::size_t const before = HeapInUse();
         master = InitializeMasterLibrary(assets.db.mgr(), assets.db.source());
         held.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -103,11 +113,14 @@ struct LiveLibrary {
         for (std::size_t const item : order) {
             probes.push_back(assets.Item(item));
         }
+        std::size_t const after = HeapInUse();
+        heapBytes = after > before ? after - before : 0;
     }
 
     MasterItemLibraryAccessor master;
     std::vector<UnspecifiedAccessor> held;
     std::vector<ItemID> probes;
+    std::size_t heapBytes = 0;
 };
 
 LiveLibrary& GetLive(std::size_t n)
@@ -122,23 +135,26 @@ LiveLibrary& GetLive(std::size_t n)
     return *libraries.back().second;
 }
 
-// Blocks spaced like the live models in the heap (model, context and entry
-// of one item), each holding the number of the next in one random cycle.
+// A block of memory of a given size with the number of the next cache line
+// in the first word of each of its lines, all lines in one random cycle.
 class ChaseFloor {
 public:
-    static constexpr std::size_t kStride = 576;
+    static constexpr std::size_t kLine = 64;
 
-    explicit ChaseFloor(std::size_t n) : m_memory(n * kStride)
+    explicit ChaseFloor(std::size_t bytes)
+        : m_lines(std::max<std::size_t>(bytes / kLine, 2)), m_memory(m_lines * kWordsPerLine)
     {
-        std::vector<std::size_t> order(n);
-        for (std::size_t i = 0; i < n; ++i) {
+        std::vector<std::size_t> order(m_lines);
+        for (std::size_t i = 0; i < m_lines; ++i) {
             order[i] = i;
         }
         std::shuffle(order.begin(), order.end(), std::mt19937(7));
-        for (std::size_t i = 0; i < n; ++i) {
-            Next(order[i]) = order[(i + 1) % n];
+        for (std::size_t i = 0; i < m_lines; ++i) {
+            Next(order[i]) = order[(i + 1) % m_lines];
         }
     }
+
+    std::size_t Lines() const { return m_lines; }
 
     // Nanoseconds per read, each read waiting for the one before.
     double Measure(std::size_t reads)
@@ -154,9 +170,12 @@ public:
     }
 
 private:
-    std::size_t& Next(std::size_t block) { return *reinterpret_cast<std::size_t*>(&m_memory[block * kStride]); }
+    static constexpr std::size_t kWordsPerLine = kLine / sizeof(std::size_t);
 
-    std::vector<unsigned char> m_memory;
+    std::size_t& Next(std::size_t line) { return m_memory[line * kWordsPerLine]; }
+
+    std::size_t m_lines;
+    std::vector<std::size_t> m_memory;
 };
 
 void BM_GetModelLive(benchmark::State& state)
@@ -183,21 +202,18 @@ void BM_GetModelLive(benchmark::State& state)
         return;
     }
     double const ns = std::chrono::duration<double, std::nano>(total).count() / calls;
+    ChaseFloor floor(live.heapBytes);
+    floor.Measure(floor.Lines());  // every line read once before the timed reads
+    double const floorNs = floor.Measure(1000000);
     state.counters["ns_per_call"] = ns;
-    ChaseFloor floor(n);
-    floor.Measure(n);  // every block read once before the timed reads
-    state.counters["floor_ns"] = floor.Measure(1000000);
+    state.counters["heap_mb"] = static_cast<double>(live.heapBytes) / 1e6;
+    state.counters["floor_ns"] = floorNs;
+    state.counters["ratio_to_floor"] = floorNs > 0 ? ns / floorNs : 0.0;
     if (n == kAssets) {
         benchgoals::Report(state, {{"live GetModel at 100,000 items", ns, 150, "ns"}});
     }
 }
 BENCHMARK(BM_GetModelLive)->Arg(1000)->Arg(10000)->Arg(100000);
-
-std::size_t HeapInUse()
-{
-    struct mallinfo2 const info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 double PerItem(std::size_t after, std::size_t before)
 {

@@ -1,6 +1,9 @@
 #include "changes/TransactionTestSupport.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace txntest;
 
@@ -89,6 +92,36 @@ TEST_F(TransactionDictionaryTest, NamesAreKeyedByTextAndTheFirstFactoryStays)
 
     EXPECT_EQ(dictionary.CreateTransactionItem("itemnotification"), nullptr);
     EXPECT_EQ(dictionary.CreateTransactionItem("ItemNotification "), nullptr);
+}
+
+// The dictionary notes the names it found last. Names of one length that
+// differ in one byte, first, last or in between, of short names and of long
+// ones, each find their own factory however the look-ups alternate.
+TEST_F(TransactionDictionaryTest, NamesThatDifferInOneByteFindTheirOwnFactories)
+{
+    std::vector<std::string> names = {""};
+    for (std::size_t const size : {1, 7, 8, 9, 16, 19, 38}) {
+        std::string const base(size, 'n');
+        names.push_back(base);
+        for (std::size_t const at : {std::size_t(0), size / 2, size >= 8 ? size - 8 : 0, size - 1}) {
+            std::string other = base;
+            other[at] = 'x';
+            if (std::find(names.begin(), names.end(), other) == names.end()) {
+                names.push_back(other);
+            }
+        }
+    }
+    Ledger ledger;
+    CTransactionDictionary dictionary;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        dictionary.Register(names[i].c_str(), new TestFactory(ledger, static_cast<int>(i)));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(MakerOf(dictionary.CreateTransactionItem(names[i].c_str())), static_cast<int>(i)) << names[i];
+        }
+    }
+    EXPECT_EQ(dictionary.CreateTransactionItem(std::string(38, 'y').c_str()), nullptr);
 }
 
 TEST_F(TransactionDictionaryTest, WritesTheTypeNameThenThePayload)

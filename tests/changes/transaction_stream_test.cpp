@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace txntest;
 
@@ -253,6 +256,44 @@ TEST_F(TransactionStreamTest, UnreadableIdentifiersFailAndStayEmpty)
         EXPECT_EQ(ReadStreamItemID(stream, id), -1);
         EXPECT_TRUE(id.IsEmpty());
         EXPECT_EQ(stream.GetReadOffset(), c.stop);
+    }
+}
+
+// An identifier's text is read where it lies in the stream, as its text up
+// to the first zero byte reads as a C string: a zero byte before the last
+// space a field needs refuses it, one after that space is not read. Fields
+// of every length up to two words put the spaces at each place of a word.
+TEST_F(TransactionStreamTest, IdentifierTextsReadUpToTheirFirstZeroByte)
+{
+    for (std::size_t uidSize = 0; uidSize <= 17; ++uidSize) {
+        for (std::size_t const pathSize : {0, 1, 7, 8, 9, 16}) {
+            if (uidSize + pathSize == 0) {
+                continue;  // a text with neither reads, but names no item
+            }
+            std::string const uid(uidSize, 'u');
+            std::string const path(pathSize, 'p');
+            std::string const text = "3Kesta_type " + uid + " " + path + " ";
+            ItemID const expected = Persistent(LibType::gType, uid.c_str(), path.c_str());
+            std::vector<std::pair<std::string, bool>> cases = {{text, true}, {text + std::string("\0x y", 4), true}};
+            for (std::size_t at = 0; at < text.size(); ++at) {
+                std::string cut = text;
+                cut[at] = '\0';
+                cases.emplace_back(cut, false);
+            }
+            for (auto const& [bytesText, reads] : cases) {
+                SCOPED_TRACE(testing::PrintToString(bytesText));
+                Bytes const bytes = Cat({Str("BaseItemIDImpl"), Str(bytesText)});
+                CTransactionInputStream stream(bytes);
+                ItemID id = LibraryID();
+                EXPECT_EQ(ReadStreamItemID(stream, id), reads ? 0 : -1);
+                EXPECT_EQ(stream.GetBytesLeft(), 0u);
+                if (reads) {
+                    EXPECT_EQ(id, expected);
+                } else {
+                    EXPECT_TRUE(id.IsEmpty());
+                }
+            }
+        }
     }
 }
 

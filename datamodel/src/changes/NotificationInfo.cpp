@@ -3,6 +3,8 @@
 
 #include "changes/LiveCount.h"
 
+#include <utility>
+
 namespace kesta {
 namespace datamodel {
 namespace Internal {
@@ -87,7 +89,7 @@ bool ReadItem(CTransactionInputStream& stream, ItemID& item)
     if (ReadStreamItemID(stream, read) != 0) {
         return false;
     }
-    item = read;
+    item = std::move(read);
     return true;
 }
 

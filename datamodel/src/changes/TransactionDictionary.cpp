@@ -5,7 +5,6 @@
 
 #include <ruv/serviceregistry.h>
 
-#include <cstring>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -128,9 +127,15 @@ ITransactionSupport* CTransactionDictionary::GetTransactionFromStream(CTransacti
     if (ReadStreamStringView(stream, name) != 0) {
         name = std::string_view();
     }
-    // Only the text up to a zero byte names the type.
-    name = name.substr(0, name.find('\0'));
-    CBaseTransactionFactory* const factory = FindFactory(name);
+    // Only the text up to a zero byte names the type. Registered names hold
+    // none, so a name found whole needs no search for one.
+    CBaseTransactionFactory* factory = FindFactory(name);
+    if (factory == nullptr) {
+        std::size_t const zero = name.find('\0');
+        if (zero != std::string_view::npos) {
+            factory = FindFactory(name.substr(0, zero));
+        }
+    }
     TransactionPtr item(factory != nullptr ? factory->Create() : nullptr);
     if (!item) {
         return nullptr;
@@ -148,14 +153,11 @@ void CTransactionDictionary::WriteTransactionToStream(ITransactionSupport* item,
     if (name == nullptr) {
         return;
     }
-    std::size_t const length = std::strlen(name);
-    if (length > std::numeric_limits<std::uint32_t>::max()) {
+    std::string_view const text(name);
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
         return;
     }
-    unsigned char const* const first = reinterpret_cast<unsigned char const*>(name);
-    if (WriteStreamUInt32(stream, static_cast<std::uint32_t>(length)) == 0) {
-        WriteStreamBytes(stream, first, first + length);
-    }
+    WriteStreamText(stream, text);
     item->WriteTo(stream);
 }
 

@@ -21,6 +21,9 @@ namespace {
 
 // What the writer of identifiers builds in place.
 constexpr std::size_t kInPlaceText = 256;
+// What the writers gather on the stack for one write: an identifier's counts,
+// its implementation name and a text built in place.
+constexpr std::size_t kGathered = kInPlaceText + 128;
 
 // A view's bytes followed by a zero byte, for the interfaces that take C
 // strings: in place when short, as most names and identifier texts are.
@@ -131,7 +134,10 @@ int WriteStreamString(TransactionOutputStream& stream, std::string const& text)
     return WriteStreamText(stream, text);
 }
 
-int WriteStreamText(TransactionOutputStream& stream, std::string_view text)
+namespace {
+
+// A text after its count, in two writes.
+int WriteCountThenText(TransactionOutputStream& stream, std::string_view text)
 {
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
         return -1;
@@ -141,6 +147,49 @@ int WriteStreamText(TransactionOutputStream& stream, std::string_view text)
     }
     unsigned char const* const first = reinterpret_cast<unsigned char const*>(text.data());
     return WriteStreamBytes(stream, first, first + text.size());
+}
+
+// Each text after its count, part by part, so that a failed part leaves
+// every part before it.
+template <std::size_t N>
+int WritePartByPart(TransactionOutputStream& stream, std::string_view const (&texts)[N])
+{
+    for (std::string_view const text : texts) {
+        if (WriteCountThenText(stream, text) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// The same in one write when the texts fit together on the stack: a failed
+// write appends nothing, and the parts then go one by one as longer ones do.
+template <std::size_t N>
+int WriteCountedTexts(TransactionOutputStream& stream, std::string_view const (&texts)[N])
+{
+    unsigned char gathered[kGathered];
+    std::size_t size = 0;
+    for (std::string_view const text : texts) {
+        if (sizeof gathered - size < 4 || text.size() > sizeof gathered - size - 4) {
+            return WritePartByPart(stream, texts);
+        }
+        boost::endian::store_big_u32(gathered + size, static_cast<std::uint32_t>(text.size()));
+        if (!text.empty()) {
+            std::memcpy(gathered + size + 4, text.data(), text.size());
+        }
+        size += 4 + text.size();
+    }
+    if (WriteStreamBytes(stream, gathered, gathered + size) == 0) {
+        return 0;
+    }
+    return WritePartByPart(stream, texts);
+}
+
+}  // namespace
+
+int WriteStreamText(TransactionOutputStream& stream, std::string_view text)
+{
+    return WriteCountedTexts(stream, {text});
 }
 
 int WriteStreamItemID(TransactionOutputStream& stream, ItemID const& id)
@@ -170,21 +219,11 @@ int WriteStreamItemID(TransactionOutputStream& stream, ItemID const& id)
         return -1;
     }
     // The name goes straight from its static text; only the text is built.
-    std::size_t const length = name != nullptr ? std::strlen(name) : 0;
-    if (length > std::numeric_limits<std::uint32_t>::max()) {
-        return -1;
+    std::string_view const nameText = name != nullptr ? std::string_view(name) : std::string_view();
+    if (nameText.empty()) {
+        return WriteCountedTexts(stream, {nameText});
     }
-    if (WriteStreamUInt32(stream, static_cast<std::uint32_t>(length)) != 0) {
-        return -1;
-    }
-    if (length == 0) {
-        return 0;
-    }
-    unsigned char const* const first = reinterpret_cast<unsigned char const*>(name);
-    if (WriteStreamBytes(stream, first, first + length) != 0) {
-        return -1;
-    }
-    return WriteStreamText(stream, built);
+    return WriteCountedTexts(stream, {nameText, built});
 }
 
 int WriteStreamItemIDVector(TransactionOutputStream& stream, std::vector<ItemID> const& ids)
@@ -307,10 +346,7 @@ int ReadStreamItemID(CTransactionInputStream& stream, ItemID& id)
         if (ReadStreamStringView(stream, text) != 0) {
             return -1;
         }
-        // Registered names are C strings: one with a zero byte names nothing.
-        if (name.find('\0') != std::string_view::npos) {
-            return -1;
-        }
+        // A name with a zero byte in it names nothing.
         ItemIDImplFactory* const factory = FindItemIDFactoryFromName(name);
         if (factory == nullptr) {
             return -1;
@@ -320,8 +356,14 @@ int ReadStreamItemID(CTransactionInputStream& stream, ItemID& id)
             return -1;
         }
         // The new implementation is filled before the identifier holds it, so
-        // a text the implementation refuses leaves the identifier empty.
-        impl->UnSerialize(Terminated(text).c_str());
+        // a text the implementation refuses leaves the identifier empty. A
+        // persistent identity reads its text where it lies in the stream.
+        IBaseItemIDImpl* const made = impl.get();
+        if (typeid(*made) == typeid(ItemIDImpl)) {
+            static_cast<ItemIDImpl*>(made)->UnSerializeFrom(text);
+        } else {
+            made->UnSerialize(Terminated(text).c_str());
+        }
         id = ItemID(std::move(impl));
         return 0;
     } catch (...) {

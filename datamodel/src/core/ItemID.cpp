@@ -39,6 +39,7 @@ ItemID const ItemID::kInvalidItemID;
 ItemID::ItemID() = default;
 ItemID::ItemID(ItemID const& other) : m_impl(other.m_impl) {}
 ItemID::ItemID(StrongRef<IBaseItemIDImpl> const& impl) : m_impl(impl) {}
+ItemID::ItemID(StrongRef<IBaseItemIDImpl>&& impl) noexcept : m_impl(std::move(impl)) {}
 ItemID::ItemID(SoftRef<IBaseItemIDImpl> const& impl) : m_impl(impl.Lock()) {}
 
 ItemID const& ItemID::operator=(ItemID const& other)

@@ -2,6 +2,8 @@
 
 #include "core/ItemIDLookup.h"
 
+#include <boost/endian/conversion.hpp>
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -65,15 +67,43 @@ std::uintptr_t FirstWord(buffers::ValuePointer const& value)
     return reinterpret_cast<std::uintptr_t>(value.GetData());
 }
 
-// The text up to the next space from *cursor; the cursor moves past it.
-std::string_view ReadField(char const*& cursor, char const* what)
+// Where the first space or zero byte of text lies, or its size. Eight bytes
+// at a time: a byte b of a word w is zero where (w - 0x01..) & ~w has b's
+// high bit set, first in the lowest such byte (a borrow only marks bytes
+// above a zero one); w ^ 0x20.. turns spaces into zeros.
+std::size_t FindSpaceOrZero(std::string_view text)
 {
-    char const* space = std::strchr(cursor, ' ');
-    if (space == nullptr) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    constexpr std::uint64_t kSpaces = kOnes * static_cast<unsigned char>(' ');
+    unsigned char const* const bytes = reinterpret_cast<unsigned char const*>(text.data());
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t const word = boost::endian::load_little_u64(bytes + at);
+        std::uint64_t const spaced = word ^ kSpaces;
+        std::uint64_t const found = (((word - kOnes) & ~word) | ((spaced - kOnes) & ~spaced)) & kHighBits;
+        if (found != 0) {
+            return at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+        }
+    }
+    for (; at < text.size(); ++at) {
+        if (text[at] == ' ' || text[at] == '\0') {
+            break;
+        }
+    }
+    return at;
+}
+
+// The text up to the next space in rest; rest moves past the space. A zero
+// byte ends the text as it ends a C string.
+std::string_view ReadField(std::string_view& rest, char const* what)
+{
+    std::size_t const end = FindSpaceOrZero(rest);
+    if (end == rest.size() || rest[end] != ' ') {
         throw ItemIDTextError(what);
     }
-    std::string_view const field(cursor, static_cast<std::size_t>(space - cursor));
-    cursor = space + 1;
+    std::string_view const field = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
     return field;
 }
 }  // namespace
@@ -306,37 +336,34 @@ std::string ItemIDImpl::Serialize() const
 
 void ItemIDImpl::UnSerialize(char const* text)
 {
+    UnSerializeFrom(text != nullptr ? std::string_view(text) : std::string_view());
+}
+
+void ItemIDImpl::UnSerializeFrom(std::string_view text)
+{
     // Everything is read first, so that malformed text changes nothing.
-    if (text == nullptr || text[0] == '\0') {
+    if (text.empty() || text[0] == '\0') {
         throw ItemIDTextError("identifier text without flag");
     }
     unsigned const flag = static_cast<unsigned char>(text[0]) - static_cast<unsigned>('0');
     bool const hasUID = (flag & 2u) != 0;
     bool const hasPath = (flag & 1u) != 0;
-    char const* cursor = text + 1;
-    std::string_view const typeText = ReadField(cursor, "identifier text without space after the item type");
+    std::string_view rest = text.substr(1);
+    std::string_view const typeText = ReadField(rest, "identifier text without space after the item type");
     std::string_view uid;
     std::string_view path;
     if (hasUID) {
-        uid = ReadField(cursor, "identifier text without space after the UID");
+        uid = ReadField(rest, "identifier text without space after the UID");
     }
     if (hasPath) {
-        path = ReadField(cursor, "identifier text without space after the path");
+        path = ReadField(rest, "identifier text without space after the path");
     }
 
     // A field the flag does not announce keeps its value.
     m_texts.Set(hasUID ? uid : m_texts.UID(), hasPath ? path : m_texts.Path());
     m_itemType = nullptr;
     if (!typeText.empty() && (!m_texts.UID().empty() || !m_texts.Path().empty())) {
-        // Item type names are short: terminated on the stack.
-        char name[64];
-        if (typeText.size() < sizeof name) {
-            CopyText(name, typeText);
-            name[typeText.size()] = '\0';
-            m_itemType = Internal::FindTypeFromName(name);
-        } else {
-            m_itemType = Internal::FindTypeFromName(std::string(typeText).c_str());
-        }
+        m_itemType = Internal::FindTypeFromName(typeText);
     }
 }
 

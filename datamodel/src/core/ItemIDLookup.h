@@ -36,8 +36,9 @@ inline ItemIDImplFactory* FindItemIDFactoryFromName(char const* implName)
     return dictionary != nullptr ? dictionary->GetItemIDFactoryFromName(implName) : nullptr;
 }
 
-// The same for a name given as a view (no zero byte in it): the module's own
-// dictionary is asked without a terminated copy of the name.
+// The same for a name given as a view: the module's own dictionary is asked
+// without a terminated copy of the name. Registered names are C strings, so
+// a view with a zero byte in it names nothing.
 ItemIDImplFactory* FindItemIDFactoryFromName(std::string_view implName);
 
 inline DataModelObjectFactory* FindDataModelFactory(char const* itemType)
@@ -64,6 +65,9 @@ inline char const* FindTypeFromName(char const* typeName)
     ItemLibraryDictionary* dictionary = GetItemLibraryDictionary();
     return dictionary != nullptr ? dictionary->GetTypeFromName(typeName) : nullptr;
 }
+
+// The same for a name given as a view (no zero byte in it).
+char const* FindTypeFromName(std::string_view typeName);
 
 }  // namespace Internal
 }  // namespace datamodel

@@ -21,6 +21,14 @@ namespace {
 // (a lock, a name built and searched, a cast) would cost more than what is
 // asked of the dictionary.
 std::atomic<CItemLibraryDictionary*> g_handedOut{nullptr};
+
+// The dictionary when it is the module's own, which is asked for a view
+// without a terminated copy of it; null for any other.
+CItemLibraryDictionary* AsOwn(ItemLibraryDictionary* dictionary)
+{
+    CItemLibraryDictionary* const own = g_handedOut.load(std::memory_order_acquire);
+    return own != nullptr && static_cast<ItemLibraryDictionary*>(own) == dictionary ? own : nullptr;
+}
 }  // namespace
 
 ItemLibraryDictionary* GetItemLibraryDictionary()
@@ -41,12 +49,27 @@ ItemIDImplFactory* FindItemIDFactoryFromName(std::string_view implName)
     if (dictionary == nullptr) {
         return nullptr;
     }
-    if (CItemLibraryDictionary* const own = g_handedOut.load(std::memory_order_acquire);
-        own != nullptr && static_cast<ItemLibraryDictionary*>(own) == dictionary) {
-        return own->FindItemIDFactory(implName);
+    if (CItemLibraryDictionary* const own = AsOwn(dictionary)) {
+        return own->FindItemIDFactory(implName);  // its names hold no zero byte
+    }
+    if (implName.find('\0') != std::string_view::npos) {
+        return nullptr;
     }
     std::string const terminated(implName);
     return dictionary->GetItemIDFactoryFromName(terminated.c_str());
+}
+
+char const* FindTypeFromName(std::string_view typeName)
+{
+    ItemLibraryDictionary* const dictionary = GetItemLibraryDictionary();
+    if (dictionary == nullptr) {
+        return nullptr;
+    }
+    if (CItemLibraryDictionary* const own = AsOwn(dictionary)) {
+        return own->FindType(typeName);
+    }
+    std::string const terminated(typeName);
+    return dictionary->GetTypeFromName(terminated.c_str());
 }
 
 CItemLibraryDictionary::CItemLibraryDictionary() = default;
@@ -200,6 +223,11 @@ char const* CItemLibraryDictionary::GetTypeFromName(char const* name)
     if (name == nullptr) {
         return nullptr;
     }
+    return FindType(name);
+}
+
+char const* CItemLibraryDictionary::FindType(std::string_view name) const
+{
     Names::value_type const* const entry = m_recentNames.Find(m_names, name);
     return entry != nullptr ? entry->second : nullptr;
 }

@@ -44,6 +44,8 @@ public:
     char const* GetTypeFromTypeAsset(fyn4::FYNHandle<fyn4::ITypeAsset> const& type) override;
     char const* GetTypeFromValueAsset(fyn4::FYNHandle<fyn4::IValueAsset> const& asset) override;
     char const* GetTypeFromName(char const* name) override;
+    // The same for any text, a view included.
+    char const* FindType(std::string_view name) const;
     // A null name refuses the registration; a null factory empties the entry.
     void RegisterItemIDFactory(char const* implName, ItemIDImplFactory* factory) override;
     ItemIDImplFactory* GetItemIDFactoryFromName(char const* implName) override;

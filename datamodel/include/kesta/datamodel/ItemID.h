@@ -71,6 +71,7 @@ public:
     ItemID();
     ItemID(ItemID const& other);
     ItemID(StrongRef<IBaseItemIDImpl> const& impl);  // NOLINT: shares the implementation
+    ItemID(StrongRef<IBaseItemIDImpl>&& impl) noexcept;  // NOLINT: takes the reference over
     ItemID(SoftRef<IBaseItemIDImpl> const& impl);    // NOLINT: empty when it is gone
     // The reference's own destructor applies the last-reference rule and
     // keeps a throwing hook from leaving the destructor. Inline: most

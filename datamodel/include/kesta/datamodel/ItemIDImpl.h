@@ -115,6 +115,9 @@ public:
     // Serialize's text written to out when it fits in room bytes (no
     // terminator); the text's size in every case.
     std::size_t SerializeTo(char* out, std::size_t room) const;
+    // UnSerialize of a text that ends at the view's end or at its first zero
+    // byte, whichever comes first: a stream's bytes are read where they lie.
+    void UnSerializeFrom(std::string_view text);
 
     // Same object: same UID and path; item type and kind are not compared.
     static bool IsEqualObject(ItemIDImpl* a, ItemIDImpl* b);
